@@ -1,0 +1,23 @@
+#include "core/engine.h"
+#include "snapshot/archive.h"
+
+namespace arborin {
+
+// Binds the directory the user opened to its archive and tells whether that archive exists.
+void Engine::Dir1_Change() {
+    auto& s = state;
+    if (s.busy) {
+        return;
+    }
+    File1.show(Dir1.shared_listing());
+    s.archive_name = archive_path_for(Dir1.path(), s.home_dir, sep());
+    if (archive_exists(platform_, s.archive_name)) {
+        surface_.replace_report("archive " + s.archive_name + " Exists !");
+        green();
+    } else {
+        surface_.replace_report("archive " + s.archive_name + " Not found !");
+        red();
+    }
+}
+
+} // namespace arborin

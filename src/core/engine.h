@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/feedback.h"
+#include "core/window_state.h"
+#include "platform/platform.h"
+#include "snapshot/dir_list.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arborin {
+
+// The main window's behaviour without its widgets: it owns the window state and the two
+// list models and carries every procedure of the window. The window (or a headless driver)
+// supplies the platform layer and the feedback surface, and forwards its events here.
+class Engine {
+public:
+    Engine(const Platform& platform, FeedbackSurface& surface);
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Start-up: resolves the system and data directories and creates the ini store.
+    void Load();
+
+    // The status light: shows one picture and repaints at once.
+    void red();
+    void yellow();
+    void green();
+
+    // Writes the snapshot of the tree under Dir1's open directory into target_file.
+    void store_tree();
+
+    // The list comparison and the two stages of a check.
+    void compare();
+    void compare_dir();
+    void compare_files();
+
+    // Event handlers.
+    void Dir1_Change();
+    void Command1_Click(); // Store Tree
+    void Command4_Click(); // ScanTree
+    void Command2_Click(); // Store system
+    void Command3_Click(); // Scan system
+    void Command5_Click(); // Help
+
+    const Platform& platform() const { return platform_; }
+    FeedbackSurface& surface() { return surface_; }
+    char sep() const { return platform_.separator(); }
+
+    WindowState state;
+    DirList Dir1;
+    FileList File1;
+
+private:
+    // The two halves that the tree commands and the system commands share.
+    void storing_flow();
+    void checking_flow_from_walk();
+
+    // Moves both lists to a directory (raising Dir1's Change) and repaints. Throws
+    // FileServiceError when the directory cannot be opened.
+    void move_lists(const std::string& directory);
+    std::vector<std::string> copy_listed_files(const std::string& destination);
+    void report_lines_after_report(const std::vector<std::string>& lines);
+    bool system_directory_known();
+    void report_move_failure(const FileServiceError& failure);
+    void light(Light which);
+
+    const Platform& platform_;
+    FeedbackSurface& surface_;
+};
+
+// The walker's one Error box text, whatever failed.
+inline constexpr std::string_view kWalkFailedText =
+    "Your system cannot be scanned correctly due to non standard or non English file names .";
+
+} // namespace arborin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace arborin {
+
+enum class Light { Red, Yellow, Green };
+
+// The answer codes of a prompt, as the platform's message boxes give them.
+enum class Answer { Ok = 1, Cancel = 2 };
+
+// Everything the engine tells its user goes through this surface: the report pane, the
+// status light, the progress bar, the immediate repaint and the two kinds of modal box.
+// The window implements it with widgets; headless runs and tests keep it in memory.
+class FeedbackSurface {
+public:
+    virtual ~FeedbackSurface() = default;
+
+    // Report pane. Lines end with CR LF; appending never re-sets the whole text.
+    virtual void replace_report(std::string_view text) = 0;
+    virtual void append_text(std::string_view text) = 0;
+    virtual void append_line(std::string_view piece);
+    virtual std::string read_report() const = 0;
+
+    // Status light: makes the light's picture the only visible one. No repaint of its own.
+    virtual void show_light(Light light) = 0;
+    // Makes every change visible at once while a command goes on working.
+    virtual void repaint() = 0;
+
+    // Progress bar; Min is always 0.
+    virtual double progress_value() const = 0;
+    virtual void set_progress_value(double value) = 0;
+    virtual void set_progress_max(double max) = 0;
+
+    // Modal boxes: "Query" with OK and Cancel, "Error" with OK and an optional detail text.
+    virtual Answer query(std::string_view message) = 0;
+    virtual void error_box(std::string_view message, std::string_view detail) = 0;
+};
+
+inline constexpr std::string_view kNl = "\r\n";
+
+} // namespace arborin

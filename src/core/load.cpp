@@ -1,0 +1,52 @@
+#include "core/engine.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace arborin {
+
+namespace {
+
+std::string lower_case(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+} // namespace
+
+void Engine::Load() {
+    auto& s = state;
+    s.help_text = surface_.read_report();
+
+    s.win_buf = platform_.windows_directory().value_or(std::string());
+    s.win_dir = s.win_buf;
+    // An unknown system directory leaves both empty; the system commands then refuse to run.
+    s.temp_dir = s.win_dir.empty() ? std::string()
+                                   : lower_case(join_path(s.win_dir, "temp", sep()) + sep());
+    s.nl = std::string(kNl);
+
+    const std::string working_dir = platform_.current_directory();
+    s.home_dir = working_dir;
+    // A legacy marker file in the working directory moves the data to the fixed directory.
+    if (platform_.file_exists(join_path(working_dir, "vb32.exe", sep()), false)) {
+        s.home_dir = platform_.fixed_data_directory();
+    }
+    s.ini_store = join_path(s.home_dir, "windows", sep());
+    s.junk_file = join_path(s.home_dir, "junk.tmp", sep());
+
+    s.archive_name.clear();
+    s.depth = 0;
+    s.child_idx[0] = 0;
+    s.busy = false;
+    s.file_mode = false;
+
+    // When the store cannot be created the program still starts; the system commands
+    // report the missing store when they need it.
+    if (!platform_.file_exists(s.ini_store, true)) {
+        (void)platform_.create_directory(s.ini_store);
+    }
+}
+
+} // namespace arborin

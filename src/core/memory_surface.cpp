@@ -1,0 +1,36 @@
+#include "core/memory_surface.h"
+
+namespace arborin {
+
+void MemorySurface::show_light(Light new_light) {
+    light = new_light;
+    lights.push_back(new_light);
+}
+
+void MemorySurface::set_progress_value(double new_value) {
+    value = new_value;
+    if (record_progress) {
+        progress.push_back(new_value);
+    }
+}
+
+void MemorySurface::set_progress_max(double new_max) { max = new_max; }
+
+Answer MemorySurface::query(std::string_view message) {
+    boxes.push_back({true, std::string(message), {}});
+    if (before_answer) {
+        before_answer(message);
+    }
+    if (answers.empty()) {
+        return default_answer;
+    }
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void MemorySurface::error_box(std::string_view message, std::string_view detail) {
+    boxes.push_back({false, std::string(message), std::string(detail)});
+}
+
+} // namespace arborin

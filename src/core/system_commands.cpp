@@ -1,0 +1,140 @@
+#include "core/engine.h"
+#include "platform/paths.h"
+#include "snapshot/archive.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace arborin {
+
+namespace {
+
+constexpr std::string_view kNoSystemDirectory =
+    "The system directory cannot be found , so the system commands cannot run .";
+
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+} // namespace
+
+void Engine::move_lists(const std::string& directory) {
+    Dir1.set_path(directory);
+    File1.show(Dir1.shared_listing());
+    surface_.repaint();
+}
+
+// Copies every file the file list shows into a directory, replacing files of the same
+// name. A file that cannot be copied does not stop the others; the reasons are returned.
+std::vector<std::string> Engine::copy_listed_files(const std::string& destination) {
+    std::vector<std::string> problems;
+    for (std::size_t i = 0; i < File1.list_count(); ++i) {
+        state.target_file = join_path(File1.path(), File1.list(i), sep());
+        state.line_buf = join_path(destination, File1.list(i), sep());
+        if (same_file(state.target_file, state.line_buf)) {
+            continue;
+        }
+        if (const auto ec = platform_.copy_file(state.target_file, state.line_buf)) {
+            problems.push_back(state.target_file + " could not be copied to " + state.line_buf +
+                               ": " + ec.message());
+        }
+    }
+    return problems;
+}
+
+// The ini phase's problems go below the report that the last move of the lists wrote.
+void Engine::report_lines_after_report(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
+        return;
+    }
+    surface_.append_text(state.nl);
+    for (const auto& line : lines) {
+        surface_.append_line(line);
+    }
+}
+
+bool Engine::system_directory_known() {
+    if (state.win_dir.empty()) {
+        surface_.error_box(kNoSystemDirectory, {});
+        return false;
+    }
+    return true;
+}
+
+// Reports a directory that could not be opened during a system command, which then ends.
+void Engine::report_move_failure(const FileServiceError& failure) {
+    surface_.error_box("The directory " + failure.path() + " cannot be opened .", failure.what());
+}
+
+void Engine::Command2_Click() {
+    auto& s = state;
+    if (!system_directory_known()) {
+        return;
+    }
+    try {
+        std::vector<std::string> problems;
+        if (surface_.query("O.K to STORE ini files") == Answer::Ok) {
+            File1.set_pattern("*.ini");
+            move_lists(s.win_dir);
+            if (!platform_.file_exists(s.ini_store, true)) {
+                if (const auto ec = platform_.create_directory(s.ini_store)) {
+                    problems.push_back("The ini store " + s.ini_store +
+                                       " could not be created: " + ec.message());
+                } else {
+                    problems.push_back("The ini store " + s.ini_store + " was missing and has " +
+                                       "been created again");
+                }
+            }
+            if (platform_.file_exists(s.ini_store, true)) {
+                auto failed = copy_listed_files(s.ini_store);
+                problems.insert(problems.end(), failed.begin(), failed.end());
+            }
+        }
+        File1.set_pattern("*.*");
+        move_lists(s.win_dir);
+        report_lines_after_report(problems);
+    } catch (const FileServiceError& failure) {
+        File1.set_pattern("*.*");
+        report_move_failure(failure);
+        return;
+    }
+    storing_flow();
+}
+
+void Engine::Command3_Click() {
+    auto& s = state;
+    if (!system_directory_known()) {
+        return;
+    }
+    try {
+        File1.set_pattern("*.*");
+        move_lists(s.win_dir);
+        if (!archive_exists(platform_, s.archive_name) ||
+            Dir1.list(Dir1.list_index()) != Dir1.path()) {
+            return;
+        }
+        std::vector<std::string> problems;
+        if (surface_.query("O.K to RESTORE ini files") == Answer::Ok) {
+            if (!platform_.file_exists(s.ini_store, true)) {
+                problems.push_back("The ini store " + s.ini_store +
+                                   " is missing : no ini file was restored");
+            } else {
+                File1.set_pattern("*.ini");
+                move_lists(s.ini_store);
+                problems = copy_listed_files(s.win_dir);
+            }
+        }
+        File1.set_pattern("*.*");
+        move_lists(s.win_dir);
+        report_lines_after_report(problems);
+    } catch (const FileServiceError& failure) {
+        File1.set_pattern("*.*");
+        report_move_failure(failure);
+        return;
+    }
+    yellow();
+    checking_flow_from_walk();
+}
+
+} // namespace arborin

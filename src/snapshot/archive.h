@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <string>
+#include <string_view>
+
+namespace arborin {
+
+// The archive of a directory: in the data directory, named by the directory's last path
+// component and its depth below the root ("Root" for a root itself). Directories with the
+// same last component at the same depth share one archive.
+std::string archive_path_for(std::string_view directory, std::string_view home_dir, char sep);
+
+// An archive exists when the plain file existence test finds it; an empty name names none.
+bool archive_exists(const Platform& platform, std::string_view archive_name);
+
+} // namespace arborin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace arborin {
+
+// One reading of a directory, as the lists show it: its subdirectories and its files, each
+// sorted by the bytes of their names. Hidden and system entries are left out; a link counts
+// as a file (by its own name) and is never a subdirectory.
+struct Listing {
+    std::string path;
+    std::vector<std::string> subdirs;
+    std::vector<std::string> files;
+};
+
+using ListingPtr = std::shared_ptr<const Listing>;
+
+// Reads a directory once. Throws FileServiceError when it cannot be read.
+ListingPtr read_listing(const Platform& platform, const std::string& path);
+
+// An empty listing for a directory that could not be read.
+ListingPtr empty_listing(const std::string& path);
+
+// The parent of a full path; a root is its own parent.
+std::string parent_path(const Platform& platform, const std::string& path);
+
+} // namespace arborin
