@@ -35,39 +35,71 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+bool matches_everything(std::string_view pattern) { return pattern == "*.*" || pattern == "*"; }
+
+ListingPtr read_or_empty(const Platform& platform, const std::string& path) {
+    try {
+        return read_listing(platform, path);
+    } catch (const FileServiceError&) {
+        return empty_listing(path);
+    }
+}
+
 } // namespace
 
 bool matches_pattern(std::string_view pattern, std::string_view name) {
-    if (pattern == "*.*" || pattern == "*") {
-        return true;
-    }
-    return wildcard_match(pattern, name);
+    return matches_everything(pattern) || wildcard_match(pattern, name);
 }
 
-DirList::DirList(const Platform& platform) : platform_(platform), listing_(empty_listing({})) {}
+void ListedDirectory::set(ListingPtr listing) {
+    path_ = listing->path;
+    listing_ = std::move(listing);
+}
+
+void ListedDirectory::set_unread(std::string path) {
+    path_ = std::move(path);
+    listing_.reset();
+}
+
+const ListingPtr& ListedDirectory::get() const {
+    if (!listing_) {
+        listing_ = read_or_empty(platform_, path_);
+    }
+    return listing_;
+}
+
+DirList::DirList(const Platform& platform) : platform_(platform), current_(platform) {
+    current_.set(empty_listing({}));
+}
 
 void DirList::start_at(const std::string& path) {
-    try {
-        listing_ = read_listing(platform_, path);
-    } catch (const FileServiceError&) {
-        listing_ = empty_listing(path);
-    }
+    current_.set(read_or_empty(platform_, path));
     list_index_ = -1;
 }
 
 void DirList::set_path(const std::string& path) { open(read_listing(platform_, path)); }
 
 void DirList::open(ListingPtr listing) {
-    const bool changed = listing->path != listing_->path;
-    listing_ = std::move(listing);
+    const std::string old_path = current_.path();
+    current_.set(std::move(listing));
+    change_to(old_path);
+}
+
+void DirList::open_to_show(const std::string& path) {
+    const std::string old_path = current_.path();
+    current_.set_unread(path);
+    change_to(old_path);
+}
+
+void DirList::change_to(const std::string& old_path) {
     list_index_ = -1;
-    if (changed && on_change) {
+    if (old_path != current_.path() && on_change) {
         on_change();
     }
 }
 
 void DirList::refresh() {
-    listing_ = read_listing(platform_, listing_->path);
+    current_.set(read_listing(platform_, current_.path()));
     if (list_index_ >= static_cast<int>(list_count())) {
         list_index_ = -1;
     }
@@ -75,12 +107,9 @@ void DirList::refresh() {
 
 int DirList::ancestor_count() const {
     int count = 1;
-    std::string path = listing_->path;
-    while (!path.empty() && !platform_.is_root(path)) {
-        const std::string parent = parent_path(platform_, path);
-        if (parent == path) {
-            break;
-        }
+    std::string path = current_.path();
+    for (std::string parent = parent_path(platform_, path); parent != path;
+         parent = parent_path(platform_, path)) {
         path = parent;
         ++count;
     }
@@ -90,11 +119,12 @@ int DirList::ancestor_count() const {
 std::string DirList::list(int index) const {
     if (index >= 0) {
         const auto at = static_cast<std::size_t>(index);
-        return at < list_count() ? join_path(listing_->path, listing_->subdirs[at],
-                                              platform_.separator())
-                                 : std::string();
+        const Listing& here = listing();
+        return at < here.subdirs.size() ? join_path(here.path, here.subdirs[at],
+                                                    platform_.separator())
+                                        : std::string();
     }
-    std::string path = listing_->path;
+    std::string path = current_.path();
     for (int up = -1; up > index; --up) {
         const std::string parent = parent_path(platform_, path);
         if (parent == path) {
@@ -105,50 +135,56 @@ std::string DirList::list(int index) const {
     return path;
 }
 
-FileList::FileList(const Platform& platform) : platform_(platform), listing_(empty_listing({})) {}
+FileList::FileList(const Platform& platform) : platform_(platform), current_(platform) {
+    current_.set(empty_listing({}));
+}
 
 void FileList::start_at(const std::string& path) {
-    try {
-        listing_ = read_listing(platform_, path);
-    } catch (const FileServiceError&) {
-        listing_ = empty_listing(path);
-    }
-    apply_pattern();
+    current_.set_unread(path);
+    matches_ready_ = false;
 }
 
 void FileList::set_path(const std::string& path) { show(read_listing(platform_, path)); }
 
 void FileList::show(ListingPtr listing) {
-    listing_ = std::move(listing);
-    apply_pattern();
+    current_.set(std::move(listing));
+    matches_ready_ = false;
 }
 
-void FileList::refresh() { show(read_listing(platform_, listing_->path)); }
+void FileList::show_unread(const std::string& path) {
+    current_.set_unread(path);
+    matches_ready_ = false;
+}
+
+void FileList::refresh() { show(read_listing(platform_, current_.path())); }
 
 void FileList::set_pattern(std::string pattern) {
     pattern_ = std::move(pattern);
-    apply_pattern();
+    matches_all_ = matches_everything(pattern_);
+    matches_ready_ = false;
 }
 
-void FileList::apply_pattern() {
-    matches_all_ = pattern_ == "*.*" || pattern_ == "*";
-    matches_.clear();
-    if (matches_all_) {
-        return;
-    }
-    for (std::size_t i = 0; i < listing_->files.size(); ++i) {
-        if (matches_pattern(pattern_, listing_->files[i])) {
-            matches_.push_back(i);
+const std::vector<std::size_t>& FileList::matches() const {
+    if (!matches_ready_) {
+        matches_.clear();
+        const auto& files = current_.get()->files;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (matches_pattern(pattern_, files[i])) {
+                matches_.push_back(i);
+            }
         }
+        matches_ready_ = true;
     }
+    return matches_;
 }
 
 std::size_t FileList::list_count() const {
-    return matches_all_ ? listing_->files.size() : matches_.size();
+    return matches_all_ ? current_.get()->files.size() : matches().size();
 }
 
 const std::string& FileList::list(std::size_t index) const {
-    return matches_all_ ? listing_->files.at(index) : listing_->files.at(matches_.at(index));
+    const auto& files = current_.get()->files;
+    return matches_all_ ? files.at(index) : files.at(matches().at(index));
 }
 
 } // namespace arborin
