@@ -17,10 +17,18 @@ void Engine::light(Light which) {
     surface_.repaint();
 }
 
-void Engine::red() { light(Light::Red); }
-void Engine::yellow() { light(Light::Yellow); }
-void Engine::green() { light(Light::Green); }
+void Engine::red() {
+    light(Light::Red);
+}
+void Engine::yellow() {
+    light(Light::Yellow);
+}
+void Engine::green() {
+    light(Light::Green);
+}
 
-void Engine::Command5_Click() { surface_.replace_report(state.help_text); }
+void Engine::Command5_Click() {
+    surface_.replace_report(state.help_text);
+}
 
 } // namespace arborin

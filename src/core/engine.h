@@ -15,7 +15,7 @@ namespace arborin {
 // list models and carries every procedure of the window. The window (or a headless driver)
 // supplies the platform layer and the feedback surface, and forwards its events here.
 class Engine {
-public:
+  public:
     Engine(const Platform& platform, FeedbackSurface& surface);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -52,7 +52,7 @@ public:
     DirList Dir1;
     FileList File1;
 
-private:
+  private:
     // The two halves that the tree commands and the system commands share.
     void storing_flow();
     void checking_flow_from_walk();

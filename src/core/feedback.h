@@ -14,7 +14,7 @@ enum class Answer { Ok = 1, Cancel = 2 };
 // status light, the progress bar, the immediate repaint and the two kinds of modal box.
 // The window implements it with widgets; headless runs and tests keep it in memory.
 class FeedbackSurface {
-public:
+  public:
     virtual ~FeedbackSurface() = default;
 
     // Report pane. Lines end with CR LF; appending never re-sets the whole text.

@@ -23,8 +23,8 @@ void Engine::Load() {
     s.win_buf = platform_.windows_directory().value_or(std::string());
     s.win_dir = s.win_buf;
     // An unknown system directory leaves both empty; the system commands then refuse to run.
-    s.temp_dir = s.win_dir.empty() ? std::string()
-                                   : lower_case(join_path(s.win_dir, "temp", sep()) + sep());
+    s.temp_dir =
+        s.win_dir.empty() ? std::string() : lower_case(join_path(s.win_dir, "temp", sep()) + sep());
     s.nl = std::string(kNl);
 
     const std::string working_dir = platform_.current_directory();

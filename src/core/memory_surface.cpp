@@ -14,7 +14,9 @@ void MemorySurface::set_progress_value(double new_value) {
     }
 }
 
-void MemorySurface::set_progress_max(double new_max) { max = new_max; }
+void MemorySurface::set_progress_max(double new_max) {
+    max = new_max;
+}
 
 Answer MemorySurface::query(std::string_view message) {
     boxes.push_back({true, std::string(message), {}});

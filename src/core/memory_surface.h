@@ -12,7 +12,7 @@ namespace arborin {
 // A feedback surface kept in memory: it records every box and light and answers prompts
 // from a script. Headless runs (the benchmark driver) and the engine tests use it.
 class MemorySurface final : public FeedbackSurface {
-public:
+  public:
     struct Box {
         bool is_query = false;
         std::string message;
@@ -35,15 +35,15 @@ public:
 
     std::string report;
     Light light = Light::Yellow;
-    std::vector<Light> lights;  // every light shown, in order
+    std::vector<Light> lights; // every light shown, in order
     int repaints = 0;
     double value = 0;
     double max = 100;
     bool record_progress = false;
     std::vector<double> progress; // every Value written, when record_progress is set
     std::vector<Box> boxes;
-    std::deque<Answer> answers;          // answers to the coming prompts, in order
-    Answer default_answer = Answer::Ok;  // once the script has run out
+    std::deque<Answer> answers;                          // answers to the coming prompts, in order
+    Answer default_answer = Answer::Ok;                  // once the script has run out
     std::function<void(std::string_view)> before_answer; // runs while a prompt is open
 };
 

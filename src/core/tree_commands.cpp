@@ -3,7 +3,9 @@
 
 namespace arborin {
 
-void Engine::Command1_Click() { storing_flow(); }
+void Engine::Command1_Click() {
+    storing_flow();
+}
 
 void Engine::storing_flow() {
     auto& s = state;

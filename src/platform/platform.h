@@ -25,14 +25,14 @@ struct DirEntry {
 
 // A failure of a file service, with the path it concerns and the system's reason.
 class FileServiceError : public std::runtime_error {
-public:
+  public:
     FileServiceError(std::string path, std::error_code code, std::string_view action);
     FileServiceError(std::string path, std::string reason);
 
     const std::string& path() const { return path_; }
     std::error_code code() const { return code_; }
 
-private:
+  private:
     std::string path_;
     std::error_code code_;
 };
@@ -40,7 +40,7 @@ private:
 // The operating-system layer: the only code that includes OS headers.
 // One implementation per platform; the engine sees only this interface.
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // Path separator and what a root looks like ("/" here, "C:\" on Windows).

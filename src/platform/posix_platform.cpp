@@ -14,7 +14,9 @@ namespace arborin {
 
 namespace {
 
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
 
 EntryKind kind_of_mode(mode_t mode) {
     if (S_ISDIR(mode)) {
@@ -44,7 +46,9 @@ std::optional<EntryKind> kind_of_dirent_type(unsigned char type) {
     }
 }
 
-bool is_hidden_name(std::string_view name) { return !name.empty() && name.front() == '.'; }
+bool is_hidden_name(std::string_view name) {
+    return !name.empty() && name.front() == '.';
+}
 
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
@@ -78,7 +82,9 @@ std::optional<std::string> PosixPlatform::windows_directory() const {
     return locations_.windows_directory;
 }
 
-std::string PosixPlatform::fixed_data_directory() const { return locations_.fixed_data_directory; }
+std::string PosixPlatform::fixed_data_directory() const {
+    return locations_.fixed_data_directory;
+}
 
 bool PosixPlatform::file_exists(std::string_view path, bool directory_option) const {
     if (path.empty()) {
@@ -171,7 +177,7 @@ std::error_code PosixPlatform::set_attributes_normal(const std::string& path) co
         return {};
     }
     return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? std::error_code()
-                                                                        : last_error();
+                                                                      : last_error();
 }
 
 std::error_code PosixPlatform::copy_file(const std::string& from, const std::string& to) const {

@@ -13,7 +13,7 @@ struct PosixLocations {
 };
 
 class PosixPlatform final : public Platform {
-public:
+  public:
     explicit PosixPlatform(PosixLocations locations = {});
 
     char separator() const override { return '/'; }
@@ -35,7 +35,7 @@ public:
     std::error_code rename_file(const std::string& from, const std::string& to) const override;
     std::string hidden_sibling(const std::string& path) const override;
 
-private:
+  private:
     PosixLocations locations_;
 };
 

@@ -8,7 +8,9 @@ namespace arborin {
 
 namespace {
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char fold(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
     std::size_t p = 0;
@@ -35,7 +37,9 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-bool matches_everything(std::string_view pattern) { return pattern == "*.*" || pattern == "*"; }
+bool matches_everything(std::string_view pattern) {
+    return pattern == "*.*" || pattern == "*";
+}
 
 ListingPtr read_or_empty(const Platform& platform, const std::string& path) {
     try {
@@ -77,7 +81,9 @@ void DirList::start_at(const std::string& path) {
     list_index_ = -1;
 }
 
-void DirList::set_path(const std::string& path) { open(read_listing(platform_, path)); }
+void DirList::set_path(const std::string& path) {
+    open(read_listing(platform_, path));
+}
 
 void DirList::open(ListingPtr listing) {
     const std::string old_path = current_.path();
@@ -120,9 +126,9 @@ std::string DirList::list(int index) const {
     if (index >= 0) {
         const auto at = static_cast<std::size_t>(index);
         const Listing& here = listing();
-        return at < here.subdirs.size() ? join_path(here.path, here.subdirs[at],
-                                                    platform_.separator())
-                                        : std::string();
+        return at < here.subdirs.size()
+                   ? join_path(here.path, here.subdirs[at], platform_.separator())
+                   : std::string();
     }
     std::string path = current_.path();
     for (int up = -1; up > index; --up) {
@@ -144,7 +150,9 @@ void FileList::start_at(const std::string& path) {
     matches_ready_ = false;
 }
 
-void FileList::set_path(const std::string& path) { show(read_listing(platform_, path)); }
+void FileList::set_path(const std::string& path) {
+    show(read_listing(platform_, path));
+}
 
 void FileList::show(ListingPtr listing) {
     current_.set(std::move(listing));
@@ -156,7 +164,9 @@ void FileList::show_unread(const std::string& path) {
     matches_ready_ = false;
 }
 
-void FileList::refresh() { show(read_listing(platform_, current_.path())); }
+void FileList::refresh() {
+    show(read_listing(platform_, current_.path()));
+}
 
 void FileList::set_pattern(std::string pattern) {
     pattern_ = std::move(pattern);

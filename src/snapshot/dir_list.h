@@ -11,7 +11,7 @@ namespace arborin {
 // The directory a list stands on and its listing. The listing may be read later, when an
 // entry is first asked for: a check that only shows where it is never reads it.
 class ListedDirectory {
-public:
+  public:
     explicit ListedDirectory(const Platform& platform) : platform_(platform) {}
 
     const std::string& path() const { return path_; }
@@ -21,7 +21,7 @@ public:
     const ListingPtr& get() const;
     bool is_read() const { return listing_ != nullptr; }
 
-private:
+  private:
     const Platform& platform_;
     std::string path_;
     mutable ListingPtr listing_;
@@ -31,7 +31,7 @@ private:
 // Writing the path opens the directory and raises on_change before the write returns,
 // whenever the path changes.
 class DirList {
-public:
+  public:
     explicit DirList(const Platform& platform);
 
     // Stands on a directory without raising on_change: the list's first directory at start.
@@ -63,7 +63,7 @@ public:
 
     std::function<void()> on_change;
 
-private:
+  private:
     void change_to(const std::string& old_path);
 
     const Platform& platform_;
@@ -73,7 +73,7 @@ private:
 
 // The file list File1: the files of one directory that match its pattern.
 class FileList {
-public:
+  public:
     explicit FileList(const Platform& platform);
 
     void start_at(const std::string& path);
@@ -94,7 +94,7 @@ public:
     // A bare file name; index from 0 to list_count() - 1.
     const std::string& list(std::size_t index) const;
 
-private:
+  private:
     const std::vector<std::size_t>& matches() const;
 
     const Platform& platform_;

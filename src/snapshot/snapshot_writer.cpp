@@ -8,7 +8,9 @@ namespace arborin {
 
 namespace {
 constexpr std::size_t kFlushSize = 1 << 18;
-std::error_code last_error() { return {errno, std::generic_category()}; }
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
 } // namespace
 
 SnapshotWriter::SnapshotWriter(std::string path) : path_(std::move(path)) {
@@ -34,8 +36,8 @@ void SnapshotWriter::begin_block(std::string_view path_line) {
 }
 
 void SnapshotWriter::flush() {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) !=
-                                buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size()) {
         throw FileServiceError(path_, last_error(), "cannot write");
     }
     buffer_.clear();

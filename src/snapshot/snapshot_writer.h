@@ -10,7 +10,7 @@ namespace arborin {
 // Writes a snapshot file: directory blocks of an empty line, the path line and one line
 // per file, every line ended by CR LF. Buffered; every failure throws FileServiceError.
 class SnapshotWriter {
-public:
+  public:
     // Creates the file or empties it.
     explicit SnapshotWriter(std::string path);
     ~SnapshotWriter();
@@ -23,7 +23,7 @@ public:
     // Flushes and closes, throwing when the data did not reach the file.
     void close();
 
-private:
+  private:
     void flush();
 
     struct FileCloser {

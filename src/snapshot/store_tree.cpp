@@ -13,7 +13,7 @@ namespace {
 // of its own directory never lists it) until the new content is complete; puts it back
 // when the new content fails.
 class KeptAside {
-public:
+  public:
     KeptAside(const Platform& platform, std::string path)
         : platform_(platform), path_(std::move(path)), aside_(platform.hidden_sibling(path_)) {
         // Only a file is kept aside; anything else in the target's place makes the open fail.
@@ -53,7 +53,7 @@ public:
         return problem;
     }
 
-private:
+  private:
     const Platform& platform_;
     std::string path_;
     std::string aside_;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // A scratch directory removed with everything in it (read-only entries included).
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (fs::temp_directory_path() / "arborin-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -43,7 +43,7 @@ public:
     std::string str() const { return root_.string(); }
     std::string operator/(std::string_view sub) const { return (root_ / sub).string(); }
 
-private:
+  private:
     fs::path root_;
 };
 

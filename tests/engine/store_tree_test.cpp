@@ -1,0 +1,231 @@
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+
+namespace arborin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::crlf_lines;
+using testing::EngineRig;
+using testing::read_file;
+
+// The example tree: DATA holds notes.txt and the subdirectories A and B; A holds a.txt and
+// the empty X; B holds b1.txt and b2.txt.
+struct ExampleTree : ::testing::Test {
+    EngineRig rig;
+    std::string data_dir = rig.scratch / "DATA";
+    std::string target = rig.data + "/out.snap";
+    Engine* engine = nullptr;
+
+    void SetUp() override {
+        testing::make_tree(data_dir, {"notes.txt", "A/a.txt", "A/X/", "B/b1.txt", "B/b2.txt"});
+        engine = &rig.start();
+        engine->Dir1.set_path(data_dir);
+        engine->state.target_file = target;
+        rig.surface.record_progress = true;
+    }
+
+    std::string expected_snapshot() const {
+        return crlf_lines({"", data_dir, "notes.txt", "", data_dir + "/A", "a.txt", "",
+                           data_dir + "/A/X", "", data_dir + "/B", "b1.txt", "b2.txt"});
+    }
+};
+
+TEST_F(ExampleTree, WritesTheTwelveLinesMovesTheBarSixStepsAndEndsOnTheStart) {
+    engine->store_tree();
+    EXPECT_EQ(read_file(target), expected_snapshot());
+    EXPECT_EQ(rig.surface.progress, (std::vector<double>{1, 2, 3, 4, 5, 6, 0}));
+    EXPECT_TRUE(engine->state.store_ok);
+    EXPECT_FALSE(engine->state.busy);
+    EXPECT_EQ(engine->Dir1.path(), data_dir);
+    EXPECT_EQ(engine->File1.path(), data_dir);
+    EXPECT_TRUE(rig.surface.boxes.empty());
+    // The walk passes through the tree without touching the selection's report or light.
+    EXPECT_EQ(rig.surface.lights, std::vector<Light>{Light::Red});
+    EXPECT_EQ(engine->state.archive_name,
+              rig.data + "/DATA." +
+                  std::to_string(std::count(data_dir.begin(), data_dir.end(), '/')));
+}
+
+TEST_F(ExampleTree, BeginsWithTheFirstSubdirectoryWhateverEntryIsHighlighted) {
+    engine->Dir1.set_list_index(1);
+    engine->store_tree();
+    EXPECT_EQ(read_file(target), expected_snapshot());
+}
+
+TEST_F(ExampleTree, TwoWalksOfAnUnchangedTreeWriteIdenticalFiles) {
+    engine->store_tree();
+    const std::string first = read_file(target);
+    engine->store_tree();
+    EXPECT_EQ(read_file(target), first);
+}
+
+TEST_F(ExampleTree, TargetThatCannotBeOpenedFailsWithoutMovingTheLists) {
+    engine->state.target_file = rig.scratch / "no-such-dir/out.snap";
+    engine->store_tree();
+    EXPECT_FALSE(engine->state.store_ok);
+    EXPECT_FALSE(engine->state.busy);
+    EXPECT_FALSE(fs::exists(engine->state.target_file));
+    ASSERT_EQ(rig.surface.boxes.size(), 1u);
+    EXPECT_EQ(rig.surface.boxes[0].message, kWalkFailedText);
+    EXPECT_FALSE(rig.surface.boxes[0].is_query);
+    EXPECT_NE(rig.surface.boxes[0].detail.find("no-such-dir"), std::string::npos);
+    EXPECT_EQ(engine->Dir1.path(), data_dir);
+}
+
+TEST_F(ExampleTree, LinkToADirectoryIsListedAsAFileAndNotFollowed) {
+    testing::make_tree(rig.scratch / "outside", {"secret.txt", "deeper/"});
+    fs::create_directory_symlink(rig.scratch / "outside", fs::path(data_dir) / "B" / "link");
+    engine->store_tree();
+    EXPECT_EQ(read_file(target),
+              crlf_lines({"", data_dir, "notes.txt", "", data_dir + "/A", "a.txt", "",
+                          data_dir + "/A/X", "", data_dir + "/B", "b1.txt", "b2.txt", "link"}));
+}
+
+// A chain of directories d1/d2/.../dN below the start directory.
+std::string make_chain(const std::string& start, int levels) {
+    fs::path path = start;
+    for (int level = 1; level <= levels; ++level) {
+        path /= "d" + std::to_string(level);
+    }
+    fs::create_directories(path);
+    return path.string();
+}
+
+TEST(StoreTreeDepth, TwentyLevelsAreWalkedAndTheTwentyFirstFailsKeepingTheFormerArchive) {
+    EngineRig rig;
+    const std::string start = rig.scratch / "deep";
+    const std::string deepest = make_chain(start, 20);
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(start);
+    const std::string archive = engine.state.archive_name;
+    engine.state.target_file = archive;
+
+    engine.store_tree();
+    ASSERT_TRUE(engine.state.store_ok);
+    const std::string former = read_file(archive);
+    EXPECT_NE(former.find(deepest + "\r\n"), std::string::npos);
+
+    fs::create_directory(deepest + "/d21");
+    engine.store_tree();
+    EXPECT_FALSE(engine.state.store_ok);
+    EXPECT_FALSE(engine.state.busy);
+    ASSERT_EQ(rig.surface.boxes.size(), 1u);
+    EXPECT_EQ(rig.surface.boxes[0].message, kWalkFailedText);
+    EXPECT_NE(rig.surface.boxes[0].detail.find("20 levels"), std::string::npos);
+    EXPECT_EQ(read_file(archive), former);
+    // Nothing is left beside the archive, and the lists are back on the start directory.
+    EXPECT_EQ(std::distance(fs::directory_iterator(rig.data), fs::directory_iterator()), 2);
+    EXPECT_EQ(engine.Dir1.path(), start);
+    EXPECT_EQ(engine.File1.path(), start);
+}
+
+TEST(StoreTreeFailure, AFailedFirstStoreLeavesNoArchive) {
+    EngineRig rig;
+    const std::string start = rig.scratch / "tree";
+    make_chain(start, 21);
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(start);
+    engine.state.target_file = engine.state.archive_name;
+    engine.store_tree();
+    EXPECT_FALSE(engine.state.store_ok);
+    EXPECT_FALSE(fs::exists(engine.state.archive_name));
+}
+
+TEST(StoreTreeFailure, ANameWithALineBreakCannotBeRecorded) {
+    for (const char* name : {"bad\nname", "bad\rname"}) {
+        EngineRig rig;
+        const std::string start = rig.scratch / "tree";
+        testing::make_tree(start, {"sub/ok.txt"});
+        testing::write_file(fs::path(start) / "sub" / name, "x");
+        Engine& engine = rig.start();
+        engine.Dir1.set_path(start);
+        engine.state.target_file = engine.state.archive_name;
+        engine.store_tree();
+        EXPECT_FALSE(engine.state.store_ok) << name;
+        EXPECT_FALSE(fs::exists(engine.state.archive_name)) << name;
+        ASSERT_EQ(rig.surface.boxes.size(), 1u);
+        EXPECT_NE(rig.surface.boxes[0].detail.find("line break"), std::string::npos);
+        EXPECT_EQ(engine.Dir1.path(), start);
+    }
+}
+
+struct BarCase {
+    int directories;
+    std::vector<double> tail; // the last values written
+};
+
+class StoreTreeBar : public ::testing::TestWithParam<BarCase> {};
+
+// The bar counts steps modulo 101 and is set to 0 at the end of the walk.
+TEST_P(StoreTreeBar, CountsActivityModulo101) {
+    EngineRig rig;
+    const std::string start = rig.scratch / "flat";
+    fs::create_directories(start);
+    for (int i = 1; i < GetParam().directories; ++i) {
+        fs::create_directory(start + "/s" + std::to_string(i));
+    }
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(start);
+    engine.state.target_file = rig.data + "/out";
+    rig.surface.record_progress = true;
+    engine.store_tree();
+    const auto& progress = rig.surface.progress;
+    ASSERT_EQ(progress.size(), static_cast<std::size_t>(2 * (GetParam().directories - 1) + 1));
+    const auto& tail = GetParam().tail;
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), progress.end() - tail.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycle, StoreTreeBar,
+                         ::testing::Values(BarCase{1, {0}}, BarCase{51, {99, 100, 0}},
+                                           BarCase{52, {100, 0, 1, 0}}));
+
+TEST(StoringFlow, StoresAfterOkAndReportsTheArchive) {
+    EngineRig rig;
+    const std::string tree = rig.scratch / "DATA";
+    testing::make_tree(tree, {"a.txt"});
+    Engine& engine = rig.start();
+
+    engine.Command1_Click(); // no directory opened yet: nothing happens
+    EXPECT_TRUE(rig.surface.boxes.empty());
+
+    engine.Dir1.set_path(tree);
+    const std::string archive = engine.state.archive_name;
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    ASSERT_EQ(rig.surface.boxes.size(), 1u);
+    EXPECT_EQ(rig.surface.boxes[0].message, "O.K to CREATE archive");
+    EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
+    EXPECT_EQ(rig.surface.report, "Tree stored in file " + archive);
+    EXPECT_EQ(rig.surface.light, Light::Green);
+
+    // Cancel on the replace prompt changes nothing.
+    testing::make_tree(tree, {"b.txt"});
+    rig.surface.replace_report("before");
+    rig.surface.answers = {Answer::Cancel};
+    engine.Command1_Click();
+    EXPECT_EQ(rig.surface.boxes.back().message, "O.K to REPLACE archive");
+    EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
+    EXPECT_EQ(rig.surface.report, "before");
+    EXPECT_EQ(rig.surface.light, Light::Green);
+}
+
+TEST(StoringFlow, ADataDirectoryInsideTheTreeListsTheArchiveItselfButNothingKeptAside) {
+    EngineRig rig;
+    testing::make_tree(rig.data, {"notes.txt"});
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(rig.scratch.str());
+    engine.Dir1.set_path(rig.data); // opening it names its archive inside it
+    const std::string archive = engine.state.archive_name;
+    const std::string archive_file = fs::path(archive).filename().string();
+    engine.Command1_Click();
+    const std::string first = read_file(archive);
+    EXPECT_EQ(first,
+              crlf_lines({"", rig.data, archive_file, "notes.txt", "", rig.data + "/windows"}));
+    engine.Command1_Click(); // replacing keeps the former content aside under a hidden name
+    EXPECT_EQ(read_file(archive), first);
+}
+
+} // namespace
+} // namespace arborin
