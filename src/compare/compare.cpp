@@ -1,0 +1,101 @@
+#include "compare/summary.h"
+#include "core/engine.h"
+
+#include <algorithm>
+#include <span>
+#include <unordered_set>
+
+namespace arborin {
+
+namespace {
+
+constexpr std::size_t kSeparatorWidth = 50;
+
+// The first count entries of a list; the count never reaches past the list.
+std::span<const std::string> entries_of(const std::vector<std::string>& list, std::size_t count) {
+    return {list.data(), std::min(count, list.size())};
+}
+
+std::unordered_set<std::string_view> entry_set(std::span<const std::string> entries) {
+    std::unordered_set<std::string_view> set;
+    set.reserve(entries.size());
+    for (const auto& entry : entries) {
+        set.insert(entry);
+    }
+    return set;
+}
+
+std::string finding_line(std::string_view word, std::string_view kind, std::string_view entry) {
+    std::string line;
+    line.reserve(word.size() + kind.size() + 2 + entry.size());
+    line.append(word).append(" ").append(kind).append(" ").append(entry);
+    return line;
+}
+
+// A count keeps one blank before its digits, the place of a sign.
+std::string count_line(std::size_t count, std::string_view word, std::string_view kind) {
+    return " " + std::to_string(count) + " " + std::string(word) + " " + std::string(kind) + "s";
+}
+
+} // namespace
+
+// Reports every stored entry the current list lacks as missing and every current entry the
+// stored list lacks as redundant, each group in its own list's order. Hash sets give the
+// same lines as searching the other list entry by entry, repeated entries included, in
+// linear time.
+void Engine::compare() {
+    auto& s = state;
+    if (!s.file_mode) {
+        surface_.replace_report({});
+        s.missing_count = 0;
+        s.redundant_count = 0;
+    }
+    // In file mode the redundant entries of the earlier calls stay and this call's follow.
+    s.redundant_list.resize(s.redundant_count);
+
+    const auto stored = entries_of(s.stored_list, s.stored_count);
+    const auto current = entries_of(s.current_list, s.current_count);
+    // An unchanged directory gives the same entries in the same order: nothing to report,
+    // and no sets to build.
+    if (!std::ranges::equal(stored, current)) {
+        const auto present = entry_set(current);
+        for (const auto& entry : stored) {
+            if (!present.contains(entry)) {
+                surface_.append_line(finding_line("Missing", s.kind, entry));
+                ++s.missing_count;
+            }
+        }
+        if (!current.empty()) {
+            const auto known = entry_set(stored);
+            for (const auto& entry : current) {
+                if (!known.contains(entry)) {
+                    surface_.append_line(finding_line("redundant", s.kind, entry));
+                    s.redundant_list.push_back(entry);
+                    ++s.redundant_count;
+                }
+            }
+        }
+    }
+    s.errors = s.missing_count + s.redundant_count;
+    if (!s.file_mode) {
+        write_summary(*this);
+    }
+}
+
+void write_summary(Engine& engine) {
+    const auto& s = engine.state;
+    auto& surface = engine.surface();
+    surface.append_line(std::string(kSeparatorWidth, '-'));
+    if (s.missing_count > 0) {
+        surface.append_line(count_line(s.missing_count, "missing", s.kind));
+    }
+    if (s.redundant_count > 0) {
+        surface.append_line(count_line(s.redundant_count, "redundant", s.kind));
+    }
+    if (s.errors == 0) {
+        surface.append_line("No errors found with " + s.kind + "s");
+    }
+    surface.append_line({});
+}
+
+} // namespace arborin

@@ -1,0 +1,53 @@
+#include "compare/check_steps.h"
+#include "compare/snapshot_reader.h"
+#include "core/engine.h"
+
+namespace arborin {
+
+namespace {
+
+constexpr std::string_view kDirectoriesMissing =
+    "Directories are missing , restore them or save tree again ";
+
+} // namespace
+
+// The first stage of a check: compares the directories of the archive with those of the
+// junk file the walk has just written, and offers to delete the redundant ones.
+void Engine::compare_dir() {
+    auto& s = state;
+    try {
+        s.stored_list = list_blocks(s.archive_name, kArchiveRole, sep()).paths;
+        s.stored_count = s.stored_list.size();
+        s.dir_count = s.stored_count;
+        s.current_list = list_blocks(s.junk_file, kJunkRole, sep()).paths;
+        s.current_count = s.current_list.size();
+    } catch (const SnapshotError& failure) {
+        stop_on_bad_snapshot(*this, failure);
+        return;
+    }
+
+    s.kind = "Dir";
+    compare();
+
+    if (s.redundant_count > 0 &&
+        deletion_confirmed(*this, "O.K to delete redundant directories", s.stored_list.front())) {
+        yellow();
+        // A directory's block comes before those of its subdirectories, so going from the
+        // last redundant directory to the first empties every subdirectory before its parent.
+        RedundantDeleter deleter(*this);
+        for (std::size_t i = s.redundant_count; i-- > 0;) {
+            deleter.delete_directory(s.redundant_list[i]);
+        }
+        return_lists_to_root(*this);
+        // The light stays yellow: the tree has changed and is due for a new check.
+        return;
+    }
+    if (s.missing_count > 0) {
+        red();
+        surface_.error_box(kDirectoriesMissing, {});
+    } else {
+        green();
+    }
+}
+
+} // namespace arborin

@@ -1,0 +1,194 @@
+#include "compare/check_steps.h"
+#include "compare/snapshot_reader.h"
+#include "compare/summary.h"
+#include "core/engine.h"
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <unordered_map>
+
+namespace arborin {
+
+namespace {
+
+constexpr std::string_view kFilesMissing = "Files are missing , restore them or save tree again ";
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+// The archive's blocks, handed out to match the junk file's. While the two files list their
+// directories in the same order the archive is read in step; from the first block that
+// differs on, an index of where each of its blocks starts finds the block of the directory
+// asked for, so the files of two different directories are never compared.
+class ArchiveBlocks {
+  public:
+    ArchiveBlocks(const std::string& archive, char sep)
+        : archive_(archive), sep_(sep), reader_(archive, kArchiveRole, sep) {
+        reader_.next_block();
+        first_path_ = reader_.block_path();
+        unpaired_ = true;
+    }
+
+    // The path line of the archive's first block: the directory it was stored for.
+    const std::string& first_path() const { return first_path_; }
+
+    // The reader, standing on the block of a directory with its file names still to read.
+    SnapshotReader& block_for(const std::string& dir) {
+        if (!index_) {
+            if (!unpaired_) {
+                unpaired_ = reader_.next_block();
+            }
+            if (unpaired_ && reader_.block_path() == dir) {
+                unpaired_ = false;
+                ++paired_;
+                return reader_;
+            }
+            build_index();
+        }
+        const auto found = index_->find(dir);
+        if (found == index_->end()) {
+            reader_.fail("it has no block for the directory " + dir +
+                         ", which the junk file lists");
+        }
+        reader_.seek(found->second);
+        reader_.next_block();
+        ++paired_;
+        return reader_;
+    }
+
+    // Every block of the archive was paired with one of the junk file.
+    void expect_all_paired() {
+        const std::size_t blocks = index_ ? index_->size() : paired_ + rest_in_step();
+        if (paired_ != blocks) {
+            reader_.fail("it has " + std::to_string(blocks) + " directory blocks, the junk file " +
+                         std::to_string(paired_));
+        }
+    }
+
+  private:
+    void build_index() {
+        blocks_ = list_blocks(archive_, kArchiveRole, sep_);
+        index_.emplace();
+        index_->reserve(blocks_.paths.size());
+        for (std::size_t i = 0; i < blocks_.paths.size(); ++i) {
+            index_->emplace(blocks_.paths[i], blocks_.positions[i]);
+        }
+    }
+
+    std::size_t rest_in_step() {
+        std::size_t rest = unpaired_ ? 1 : 0;
+        while (reader_.next_block()) {
+            ++rest;
+        }
+        return rest;
+    }
+
+    std::string archive_;
+    char sep_;
+    SnapshotReader reader_;
+    std::string first_path_;
+    bool unpaired_ = false; // the reader stands on a block not yet handed out
+    std::size_t paired_ = 0;
+    BlockList blocks_; // the index's keys are views of these paths
+    std::optional<std::unordered_map<std::string_view, BlockPosition>> index_;
+};
+
+// Reads a block's file names as full paths into a list, which keeps its capacity from block
+// to block.
+void read_entries(SnapshotReader& reader, std::string_view dir_prefix,
+                  std::vector<std::string>& list) {
+    list.clear();
+    std::string_view name;
+    while (reader.next_name(name)) {
+        std::string& entry = list.emplace_back();
+        entry.reserve(dir_prefix.size() + name.size());
+        entry.append(dir_prefix).append(name);
+    }
+}
+
+} // namespace
+
+// The second stage of a check, run when both files list the same directories: compares the
+// files of each directory, block by block, holding one block of each file at a time, and
+// offers to delete the redundant files.
+void Engine::compare_files() {
+    auto& s = state;
+    yellow();
+    s.kind = "File";
+    s.file_mode = true;
+    surface_.set_progress_value(0);
+    surface_.set_progress_max(static_cast<double>(s.dir_count));
+
+    const auto reset_progress = [this] {
+        surface_.set_progress_value(0);
+        surface_.set_progress_max(100);
+    };
+
+    std::string archive_root;
+    try {
+        SnapshotReader junk(s.junk_file, kJunkRole, sep());
+        ArchiveBlocks archive(s.archive_name, sep());
+        archive_root = archive.first_path();
+        std::size_t level = 0;
+        while (junk.next_block()) {
+            ++level;
+            surface_.set_progress_value(static_cast<double>(level));
+            const std::string& dir = junk.block_path();
+            // The lists only show where the check is; the directory is not read again.
+            Dir1.open_to_show(dir);
+            File1.show_unread(dir);
+            surface_.repaint();
+
+            s.dir_prefix = join_path(dir, {}, sep());
+            read_entries(junk, s.dir_prefix, s.current_list);
+            s.current_count = s.current_list.size();
+            read_entries(archive.block_for(dir), s.dir_prefix, s.stored_list);
+            s.stored_count = s.stored_list.size();
+            // The system's temporary directory changes all the time; its subdirectories
+            // are compared like any others.
+            if (!equal_ignoring_case(s.dir_prefix, s.temp_dir)) {
+                compare();
+            }
+        }
+        archive.expect_all_paired();
+    } catch (const SnapshotError& failure) {
+        reset_progress();
+        return_lists_to_root(*this);
+        stop_on_bad_snapshot(*this, failure);
+        return;
+    }
+    s.file_mode = false;
+    write_summary(*this);
+
+    bool all_deleted = true;
+    if (s.redundant_count > 0 &&
+        deletion_confirmed(*this, "O.K to delete redundant files", archive_root)) {
+        yellow();
+        RedundantDeleter deleter(*this);
+        for (std::size_t i = 0; i < s.redundant_count; ++i) {
+            deleter.delete_file(s.redundant_list[i]);
+        }
+        all_deleted = deleter.all_deleted();
+    }
+
+    if (s.missing_count > 0) {
+        red();
+        surface_.error_box(kFilesMissing, {});
+        reset_progress();
+        return_lists_to_root(*this);
+        return;
+    }
+    reset_progress();
+    return_lists_to_root(*this);
+    // After a deletion that failed the light stays yellow: the tree is due for a new check.
+    if (all_deleted) {
+        green();
+    }
+}
+
+} // namespace arborin

@@ -1,0 +1,220 @@
+#include "compare/snapshot_reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <unordered_map>
+
+namespace arborin {
+
+namespace {
+
+constexpr std::size_t kReadSize = std::size_t{1} << 20;
+constexpr std::size_t kQuoteLimit = 80;
+
+std::string reason_of(int error) {
+    return std::generic_category().message(error);
+}
+
+std::string quoted(std::string_view line) {
+    if (line.size() > kQuoteLimit) {
+        return "\"" + std::string(line.substr(0, kQuoteLimit)) + "...\"";
+    }
+    return "\"" + std::string(line) + "\"";
+}
+
+std::string line_text(std::uint64_t number) {
+    return "line " + std::to_string(number);
+}
+
+// A file line names one entry of its directory: no separator, and not the directory itself
+// or its parent, so that a full path built from it stays inside its directory.
+bool is_bare_name(std::string_view name, char sep) {
+    return name != "." && name != ".." && name.find(sep) == std::string_view::npos;
+}
+
+} // namespace
+
+SnapshotError::SnapshotError(std::string_view role, std::string_view path, std::string_view problem)
+    : std::runtime_error("The " + std::string(role) + " " + std::string(path) +
+                         " cannot be used : " + std::string(problem)) {}
+
+bool is_absolute_path(std::string_view path, char sep) {
+    return !path.empty() && path.front() == sep;
+}
+
+SnapshotReader::SnapshotReader(std::string path, std::string_view role, char sep)
+    : path_(std::move(path)), role_(role), sep_(sep) {
+    file_.reset(std::fopen(path_.c_str(), "rb"));
+    if (!file_) {
+        fail("it cannot be opened (" + reason_of(errno) + ")");
+    }
+    buffer_.resize(kReadSize);
+}
+
+SnapshotReader::~SnapshotReader() = default;
+
+void SnapshotReader::fail(std::string_view problem) const {
+    throw SnapshotError(role_, path_, problem);
+}
+
+// Keeps the unread tail at the front of the buffer and reads more behind it; a line longer
+// than the buffer makes the buffer grow. False at the end of the file.
+bool SnapshotReader::fill() {
+    if (at_eof_) {
+        return false;
+    }
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        buffer_offset_ += begin_;
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) {
+        buffer_.resize(buffer_.size() * 2);
+    }
+    const std::size_t wanted = buffer_.size() - end_;
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, wanted, file_.get());
+    end_ += got;
+    if (got < wanted) {
+        if (std::ferror(file_.get()) != 0) {
+            fail("reading it failed (" + reason_of(errno) + ")");
+        }
+        at_eof_ = true;
+    }
+    return got > 0;
+}
+
+void SnapshotReader::check_characters(std::string_view line) const {
+    if (line.find('\0') != std::string_view::npos) {
+        fail(line_text(line_number_) + " holds a NUL byte");
+    }
+    if (line.find('\r') != std::string_view::npos) {
+        fail(line_text(line_number_) + " holds a carriage return that does not end it");
+    }
+}
+
+// The next line without its line break. False at the end of the file.
+bool SnapshotReader::read_line(std::string_view& line) {
+    for (;;) {
+        const char* const start = buffer_.data() + begin_;
+        const auto* const lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        if (lf != nullptr) {
+            auto length = static_cast<std::size_t>(lf - start);
+            line_offset_ = buffer_offset_ + begin_;
+            ++line_number_;
+            begin_ += length + 1;
+            if (length > 0 && start[length - 1] == '\r') {
+                --length;
+            }
+            line = {start, length};
+            check_characters(line);
+            return true;
+        }
+        if (!fill()) {
+            if (begin_ == end_) {
+                return false;
+            }
+            fail(line_text(line_number_ + 1) +
+                 " does not end with a line break: the file was cut short");
+        }
+    }
+}
+
+bool SnapshotReader::next_block() {
+    std::string_view line;
+    if (expect_ == Expect::Names) {
+        while (next_name(line)) {
+        }
+    }
+    if (expect_ == Expect::End) {
+        return false;
+    }
+    if (expect_ == Expect::BlockStart) {
+        if (!read_line(line)) {
+            fail(line_number_ == 0
+                     ? "it is empty"
+                     : "it ends where a directory block is due at " + line_text(line_number_ + 1));
+        }
+        if (!line.empty()) {
+            fail(line_text(line_number_) +
+                 " should be the empty line that opens a directory block");
+        }
+        next_start_ = {line_offset_, line_number_};
+    }
+    block_start_ = next_start_;
+    if (!read_line(line)) {
+        fail("it ends right after the empty " + line_text(line_number_) +
+             ", where a directory path is due: the last block was cut short");
+    }
+    if (line.empty()) {
+        fail(line_text(line_number_) + " is empty where a directory path is due");
+    }
+    if (!is_absolute_path(line, sep_)) {
+        fail(line_text(line_number_) + ", " + quoted(line) + ", is not an absolute directory path");
+    }
+    block_path_.assign(line);
+    expect_ = Expect::Names;
+    return true;
+}
+
+bool SnapshotReader::next_name(std::string_view& name) {
+    if (expect_ != Expect::Names) {
+        return false;
+    }
+    std::string_view line;
+    if (!read_line(line)) {
+        expect_ = Expect::End;
+        return false;
+    }
+    if (line.empty()) {
+        next_start_ = {line_offset_, line_number_};
+        expect_ = Expect::PathLine;
+        return false;
+    }
+    if (!is_bare_name(line, sep_)) {
+        fail(line_text(line_number_) + ", " + quoted(line) + ", is not a bare file name");
+    }
+    name = line;
+    return true;
+}
+
+// The standard library's seek takes a long; where that is 32 bits wide (Windows), a port
+// uses its 64-bit variant here.
+void SnapshotReader::seek(BlockPosition position) {
+    if (position.offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
+        std::fseek(file_.get(), static_cast<long>(position.offset), SEEK_SET) != 0) {
+        fail("it cannot be read again at " + line_text(position.line));
+    }
+    std::clearerr(file_.get());
+    begin_ = 0;
+    end_ = 0;
+    at_eof_ = false;
+    buffer_offset_ = position.offset;
+    line_number_ = position.line - 1;
+    expect_ = Expect::BlockStart;
+}
+
+BlockList list_blocks(const std::string& path, std::string_view role, char sep) {
+    SnapshotReader reader(path, role, sep);
+    BlockList blocks;
+    while (reader.next_block()) {
+        blocks.paths.push_back(reader.block_path());
+        blocks.positions.push_back(reader.block_position());
+    }
+    // The paths no longer move once the list is complete, so views of them can be keys.
+    std::unordered_map<std::string_view, std::size_t> first_block;
+    first_block.reserve(blocks.paths.size());
+    for (std::size_t i = 0; i < blocks.paths.size(); ++i) {
+        const auto [earlier, fresh] = first_block.try_emplace(blocks.paths[i], i);
+        if (!fresh) {
+            reader.fail(line_text(blocks.positions[i].line + 1) + " repeats the directory " +
+                        quoted(blocks.paths[i]) + " of " +
+                        line_text(blocks.positions[earlier->second].line + 1));
+        }
+    }
+    return blocks;
+}
+
+} // namespace arborin

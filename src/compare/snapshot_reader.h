@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arborin {
+
+// What the checks call the two snapshot files in their messages.
+inline constexpr std::string_view kArchiveRole = "archive";
+inline constexpr std::string_view kJunkRole = "junk file";
+
+// A snapshot file that cannot be read or breaks the format. The message names the file and
+// what is wrong with it, ready for an Error box.
+class SnapshotError : public std::runtime_error {
+  public:
+    SnapshotError(std::string_view role, std::string_view path, std::string_view problem);
+};
+
+// Directory paths in a snapshot are absolute. The one place that says what that means, so
+// that a port with drive letters changes only this.
+bool is_absolute_path(std::string_view path, char sep);
+
+// Where a directory block starts: the byte offset and number of its empty line.
+struct BlockPosition {
+    std::uint64_t offset = 0;
+    std::uint64_t line = 1;
+};
+
+// Reads a snapshot file block by block in large buffered reads, holding one block's lines at
+// most, and checks the format as it goes: an empty line opens every block, a path line (an
+// absolute path) follows it, then bare file names. Lines may end with CR LF or LF alone; the
+// last line must end with a line break too, since the writer always ends it with one and a
+// file without it was cut short. Every break of the format throws SnapshotError.
+class SnapshotReader {
+  public:
+    // Opens the file; throws SnapshotError when it cannot be opened.
+    SnapshotReader(std::string path, std::string_view role, char sep);
+    SnapshotReader(const SnapshotReader&) = delete;
+    SnapshotReader& operator=(const SnapshotReader&) = delete;
+    ~SnapshotReader();
+
+    // Moves to the next block, passing over what is left of the current one, and reads its
+    // path line. False at the end of the file.
+    bool next_block();
+    const std::string& block_path() const { return block_path_; }
+    BlockPosition block_position() const { return block_start_; }
+
+    // The current block's next file name; false once the block has no more. The view stays
+    // valid until the next read.
+    bool next_name(std::string_view& name);
+
+    // Goes to a block found earlier; next_block() then reads it.
+    void seek(BlockPosition position);
+
+    // Throws SnapshotError for this file.
+    [[noreturn]] void fail(std::string_view problem) const;
+
+  private:
+    enum class Expect { BlockStart, PathLine, Names, End };
+
+    bool read_line(std::string_view& line);
+    bool fill();
+    void check_characters(std::string_view line) const;
+
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    std::string path_;
+    std::string role_;
+    char sep_;
+    std::unique_ptr<std::FILE, FileCloser> file_;
+
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0; // first unread byte in buffer_
+    std::size_t end_ = 0;   // one past the last byte read into buffer_
+    bool at_eof_ = false;
+    std::uint64_t buffer_offset_ = 0; // file offset of buffer_[0]
+    std::uint64_t line_number_ = 0;   // the last line read
+    std::uint64_t line_offset_ = 0;   // where the last line read starts
+
+    Expect expect_ = Expect::BlockStart;
+    BlockPosition next_start_; // the empty line that opens the next block, once read
+    BlockPosition block_start_;
+    std::string block_path_;
+};
+
+// The path lines of a whole snapshot in file order, with where each block starts. A
+// directory with two blocks breaks the format: a tree holds each directory once.
+struct BlockList {
+    std::vector<std::string> paths;
+    std::vector<BlockPosition> positions;
+};
+BlockList list_blocks(const std::string& path, std::string_view role, char sep);
+
+} // namespace arborin

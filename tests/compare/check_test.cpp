@@ -1,0 +1,401 @@
+#include "support/temp_tree.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace arborin::testing {
+namespace {
+
+const std::string kDashes(50, '-');
+constexpr std::string_view kDirsMissing =
+    "Directories are missing , restore them or save tree again ";
+constexpr std::string_view kFilesMissing = "Files are missing , restore them or save tree again ";
+
+// A tree under the scratch root, stored and then checked through the buttons, with the
+// answers to the prompts scripted.
+class CheckTest : public ::testing::Test {
+  protected:
+    EngineRig rig;
+    Engine& engine = rig.start();
+    MemorySurface& surface = rig.surface;
+    std::string tree = rig.scratch / "tree";
+
+    std::string at(std::string_view sub) const { return tree + "/" + std::string(sub); }
+
+    void store(std::initializer_list<std::string_view> entries) { store_at(tree, entries); }
+
+    void store_at(const std::string& dir, std::initializer_list<std::string_view> entries) {
+        make_tree(dir, entries);
+        engine.Dir1.set_path(dir);
+        surface.answers = {Answer::Ok};
+        engine.Command1_Click();
+        ASSERT_TRUE(engine.state.store_ok);
+    }
+
+    // A prompt the script does not expect keeps everything.
+    void check(std::initializer_list<Answer> answers = {}) {
+        surface.answers.assign(answers);
+        surface.default_answer = Answer::Cancel;
+        surface.boxes.clear();
+        engine.Command4_Click();
+        EXPECT_FALSE(engine.state.busy);
+    }
+
+    std::vector<std::string> boxes(bool queries) const {
+        std::vector<std::string> messages;
+        for (const auto& box : surface.boxes) {
+            if (box.is_query == queries) {
+                messages.push_back(box.message);
+            }
+        }
+        return messages;
+    }
+
+    void expect_lists_at_tree() const {
+        EXPECT_EQ(engine.Dir1.path(), tree);
+        EXPECT_EQ(engine.File1.path(), tree);
+    }
+
+    std::string archive_line() const {
+        return "(archive name is " + engine.state.archive_name + " )";
+    }
+};
+
+TEST_F(CheckTest, DeletesRedundantDirectoriesFromTheLastToTheFirst) {
+    store({"OLD/", "KEEP/"});
+    fs::remove(at("OLD"));
+    make_tree(tree, {"NEW/a.txt", "NEW/SUB/b.txt", "NEW/SUB/c.txt"});
+    check({Answer::Ok});
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({"Missing Dir " + at("OLD"), "redundant Dir " + at("NEW"),
+                          "redundant Dir " + at("NEW/SUB"), kDashes, " 1 missing Dirs",
+                          " 2 redundant Dirs", "", at("NEW/SUB/b.txt") + " Deleted",
+                          at("NEW/SUB/c.txt") + " Deleted", at("NEW/SUB") + " Deleted",
+                          at("NEW/a.txt") + " Deleted", at("NEW") + " Deleted"}));
+    EXPECT_EQ(boxes(true), std::vector<std::string>{"O.K to delete redundant directories"});
+    EXPECT_TRUE(boxes(false).empty());
+    EXPECT_EQ(surface.light, Light::Yellow);
+    EXPECT_FALSE(fs::exists(at("NEW")));
+    EXPECT_TRUE(fs::exists(at("KEEP")));
+    expect_lists_at_tree();
+}
+
+TEST_F(CheckTest, ComparesFilesBlockByBlockAndDeletesInTheOrderFound) {
+    store({"a.txt", "b.txt", "SUB/c.txt"});
+    fs::remove(at("b.txt"));
+    make_tree(tree, {"d.txt", "SUB/e.txt"});
+    ::chmod(at("d.txt").c_str(), 0444);
+    surface.record_progress = true;
+    check({Answer::Ok});
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("b.txt"),
+                          "redundant File " + at("d.txt"), "redundant File " + at("SUB/e.txt"),
+                          kDashes, " 1 missing Files", " 2 redundant Files", "",
+                          at("d.txt") + " Deleted", at("SUB/e.txt") + " Deleted"}) +
+                  archive_line());
+    EXPECT_EQ(boxes(true), std::vector<std::string>{"O.K to delete redundant files"});
+    EXPECT_EQ(boxes(false), std::vector<std::string>{std::string(kFilesMissing)});
+    EXPECT_EQ(surface.light, Light::Red);
+    EXPECT_FALSE(fs::exists(at("d.txt")));
+    EXPECT_FALSE(fs::exists(at("SUB/e.txt")));
+    // One step per block, then back to the walker's scale.
+    ASSERT_GE(surface.progress.size(), 4u);
+    EXPECT_EQ(std::vector<double>(surface.progress.end() - 4, surface.progress.end()),
+              (std::vector<double>{0, 1, 2, 0}));
+    EXPECT_EQ(surface.max, 100);
+    expect_lists_at_tree();
+}
+
+struct Ending {
+    const char* name;
+    std::function<void(const std::string& tree)> change;
+    std::vector<Answer> answers;
+    std::vector<std::string> queries;
+    std::vector<std::string_view> errors;
+    Light light;
+    std::vector<std::string> kept; // entries that still stand afterwards
+    std::vector<std::string> gone;
+};
+
+class CheckEndings : public CheckTest, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(CheckEndings, LightBoxesAndDeletions) {
+    const Ending& e = GetParam();
+    store({"a.txt", "S/b.txt"});
+    e.change(tree);
+    surface.answers.assign(e.answers.begin(), e.answers.end());
+    surface.default_answer = Answer::Cancel;
+    surface.boxes.clear();
+    engine.Command4_Click();
+
+    EXPECT_EQ(boxes(true), e.queries);
+    EXPECT_EQ(boxes(false), std::vector<std::string>(e.errors.begin(), e.errors.end()));
+    EXPECT_EQ(surface.light, e.light);
+    for (const auto& entry : e.kept) {
+        EXPECT_TRUE(fs::exists(at(entry))) << entry;
+    }
+    for (const auto& entry : e.gone) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(at(entry)))) << entry;
+    }
+    EXPECT_FALSE(engine.state.busy);
+    expect_lists_at_tree();
+}
+
+const std::string kDirQuery = "O.K to delete redundant directories";
+const std::string kFileQuery = "O.K to delete redundant files";
+
+INSTANTIATE_TEST_SUITE_P(
+    Flow, CheckEndings,
+    ::testing::Values(
+        Ending{"Identical", [](const std::string&) {}, {}, {}, {}, Light::Green, {"a.txt"}, {}},
+        Ending{"DirectoryMissing",
+               [](const std::string& t) { fs::remove_all(t + "/S"); },
+               {},
+               {},
+               {kDirsMissing},
+               Light::Red,
+               {"a.txt"},
+               {}},
+        Ending{"RedundantDirectoryKeptOnCancel",
+               [](const std::string& t) { make_tree(t, {"N/x.txt"}); },
+               {Answer::Cancel},
+               {kDirQuery},
+               {},
+               Light::Green,
+               {"N/x.txt"},
+               {}},
+        Ending{"RedundantDirectoryAndMissingKeptOnCancel",
+               [](const std::string& t) {
+                   make_tree(t, {"N/x.txt"});
+                   fs::remove_all(t + "/S");
+               },
+               {Answer::Cancel},
+               {kDirQuery},
+               {kDirsMissing},
+               Light::Red,
+               {"N/x.txt"},
+               {}},
+        Ending{"FileMissing",
+               [](const std::string& t) { fs::remove(t + "/S/b.txt"); },
+               {},
+               {},
+               {kFilesMissing},
+               Light::Red,
+               {"a.txt"},
+               {}},
+        Ending{"RedundantFileKeptOnCancel",
+               [](const std::string& t) { make_tree(t, {"S/n.txt"}); },
+               {Answer::Cancel},
+               {kFileQuery},
+               {},
+               Light::Green,
+               {"S/n.txt"},
+               {}},
+        Ending{"RedundantFilesDeletedOnOk",
+               [](const std::string& t) {
+                   make_tree(t, {"n.txt", "S/m.txt"});
+                   fs::create_symlink(t + "/a.txt", t + "/S/link");
+               },
+               {Answer::Ok},
+               {kFileQuery},
+               {},
+               Light::Green,
+               {"a.txt", "S/b.txt"},
+               {"n.txt", "S/m.txt", "S/link"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class TemporaryDirectory : public CheckTest, public ::testing::WithParamInterface<const char*> {};
+
+// The system's temporary directory is passed over whatever the case of its name; its
+// subdirectories are not.
+TEST_P(TemporaryDirectory, IsPassedOverButNotItsSubdirectories) {
+    const std::string temp = rig.sys + "/" + GetParam();
+    tree = rig.sys;
+    store({std::string(GetParam()) + "/old.tmp", std::string(GetParam()) + "/sub/"});
+    fs::remove(temp + "/old.tmp");
+    make_tree(temp, {"new.tmp", "sub/kept.txt"});
+    check({Answer::Cancel});
+
+    EXPECT_EQ(surface.report, crlf_lines({kDashes, "No errors found with Dirs", "",
+                                          "redundant File " + temp + "/sub/kept.txt", kDashes,
+                                          " 1 redundant Files", ""}) +
+                                  archive_line());
+    EXPECT_EQ(surface.light, Light::Green);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TemporaryDirectory, ::testing::Values("temp", "TEMP", "Temp"));
+
+TEST_F(CheckTest, PairsBlocksByDirectoryWhenTheArchiveHasAnotherOrder) {
+    store({"A/a.txt", "B/b.txt"});
+    write_file(engine.state.archive_name,
+               crlf_lines({"", tree, "", at("B"), "b.txt", "", at("A"), "a.txt"}));
+    make_tree(tree, {"B/new.txt"});
+    check({Answer::Cancel});
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({kDashes, "No errors found with Dirs", "",
+                          "redundant File " + at("B/new.txt"), kDashes, " 1 redundant Files", ""}) +
+                  archive_line());
+    EXPECT_EQ(surface.light, Light::Green);
+}
+
+TEST_F(CheckTest, FileThatCannotBeDeletedIsReportedAndTheCheckDoesNotEndGreen) {
+    store({"a.txt"});
+    make_tree(tree, {"x.txt", "y.txt"});
+    surface.before_answer = [&](std::string_view) { fs::remove(at("x.txt")); };
+    check({Answer::Ok});
+
+    const std::string report = surface.report;
+    EXPECT_NE(
+        report.find(crlf_lines({at("x.txt") + " Deleted",
+                                at("x.txt") + " could not be deleted: No such file or directory",
+                                at("y.txt") + " Deleted"})),
+        std::string::npos)
+        << report;
+    EXPECT_FALSE(fs::exists(at("y.txt")));
+    EXPECT_EQ(surface.light, Light::Yellow);
+    EXPECT_TRUE(boxes(false).empty());
+}
+
+TEST_F(CheckTest, DirectoryThatCannotBeRemovedIsReportedAndTheOthersGoOn) {
+    store({"a.txt"});
+    make_tree(tree, {"N/x.txt", "M/"});
+    // A hidden file, which the file list does not show, keeps N from being removed.
+    surface.before_answer = [&](std::string_view) { write_file(at("N/.hidden"), "h"); };
+    check({Answer::Ok});
+
+    EXPECT_NE(surface.report.find(crlf_lines(
+                  {at("N") + " Deleted", at("N") + " could not be deleted: Directory not empty"})),
+              std::string::npos)
+        << surface.report;
+    EXPECT_FALSE(fs::exists(at("N/x.txt")));
+    EXPECT_FALSE(fs::exists(at("M")));
+    EXPECT_EQ(surface.light, Light::Yellow);
+}
+
+// A redundant directory that became a link to a directory outside the tree while the
+// prompt was open: neither it nor anything below it is followed.
+TEST_F(CheckTest, DeletionNeverFollowsALinkOutOfTheTree) {
+    const std::string outside = rig.scratch / "outside";
+    make_tree(outside, {"SUB/f.txt", "g.txt"});
+    store({"a.txt"});
+    make_tree(tree, {"N/SUB/f.txt", "N/g.txt"});
+    surface.before_answer = [&](std::string_view) {
+        fs::remove_all(at("N"));
+        fs::create_directory_symlink(outside, at("N"));
+    };
+    check({Answer::Ok});
+
+    EXPECT_NE(surface.report.find(
+                  crlf_lines({at("N/SUB") + " was not deleted: " + at("N") + " is a symbolic link",
+                              at("N") + " was not deleted: " + at("N") + " is a symbolic link"})),
+              std::string::npos)
+        << surface.report;
+    EXPECT_TRUE(fs::exists(outside + "/SUB/f.txt"));
+    EXPECT_TRUE(fs::exists(outside + "/g.txt"));
+    EXPECT_TRUE(fs::is_symlink(at("N")));
+    EXPECT_EQ(surface.light, Light::Yellow);
+}
+
+TEST_F(CheckTest, FileDeletionNeverGoesThroughALinkedDirectory) {
+    const std::string outside = rig.scratch / "outside";
+    make_tree(outside, {"new.txt"});
+    store({"S/a.txt"});
+    make_tree(tree, {"S/new.txt"});
+    surface.before_answer = [&](std::string_view) {
+        fs::rename(at("S"), rig.scratch / "S.moved");
+        fs::create_directory_symlink(outside, at("S"));
+    };
+    check({Answer::Ok});
+
+    EXPECT_NE(surface.report.find(crlf_lines(
+                  {at("S/new.txt") + " was not deleted: " + at("S") + " is a symbolic link"})),
+              std::string::npos)
+        << surface.report;
+    EXPECT_TRUE(fs::exists(outside + "/new.txt"));
+    EXPECT_EQ(surface.light, Light::Yellow);
+}
+
+// Two directories of one name at one depth share an archive: checking one against the
+// other's archive reports everything but offers nothing for deletion.
+TEST_F(CheckTest, AnotherDirectorysArchiveOffersNoDeletion) {
+    const std::string first = rig.scratch / "p1/W";
+    const std::string second = rig.scratch / "p2/W";
+    store_at(first, {"a.txt"});
+    make_tree(second, {"b.txt", "D/"});
+    engine.Dir1.set_path(second);
+    tree = second;
+    check({Answer::Ok});
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({"Missing Dir " + first, "redundant Dir " + second,
+                          "redundant Dir " + second + "/D", kDashes, " 1 missing Dirs",
+                          " 2 redundant Dirs", "",
+                          "The archive " + engine.state.archive_name + " was stored for " + first +
+                              ", not for " + second + " : nothing is offered for deletion"}));
+    EXPECT_TRUE(boxes(true).empty());
+    EXPECT_EQ(boxes(false), std::vector<std::string>{std::string(kDirsMissing)});
+    EXPECT_EQ(surface.light, Light::Red);
+    EXPECT_TRUE(fs::exists(second + "/b.txt"));
+    EXPECT_TRUE(fs::exists(second + "/D"));
+}
+
+class BadArchive : public CheckTest, public ::testing::WithParamInterface<int> {};
+
+// A damaged archive ends the check before anything is offered for deletion.
+TEST_P(BadArchive, EndsTheCheckWithAnErrorBox) {
+    store({"a.txt"});
+    const std::string archive = engine.state.archive_name;
+    const std::string problems[] = {
+        crlf_lines({"", tree, "a.txt", ""}),
+        crlf_lines({tree, "a.txt"}),
+        crlf_lines({"", tree, "a.txt", "", ""}),
+    };
+    write_file(archive, problems[GetParam()]);
+    make_tree(tree, {"N/x.txt", "y.txt"});
+    check({Answer::Ok});
+
+    ASSERT_EQ(boxes(false).size(), 1u);
+    EXPECT_TRUE(boxes(false)[0].starts_with("The archive " + archive + " cannot be used : "))
+        << boxes(false)[0];
+    EXPECT_TRUE(boxes(true).empty());
+    EXPECT_EQ(surface.light, Light::Red);
+    EXPECT_TRUE(engine.state.check_failed);
+    EXPECT_TRUE(fs::exists(at("N/x.txt")));
+    EXPECT_TRUE(fs::exists(at("y.txt")));
+    EXPECT_EQ(surface.report.find("(archive name is"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadArchive, ::testing::Values(0, 1, 2));
+
+// A junk file that breaks the format in a later block stops the file check after the
+// lists have moved: they come back, and so does the progress bar.
+TEST_F(CheckTest, FileCheckStoppedByABadBlockPutsTheListsAndTheBarBack) {
+    store({"a.txt", "S/b.txt"});
+    auto& s = engine.state;
+    s.scan_root = tree;
+    s.dir_count = 2;
+    s.busy = true;
+    write_file(s.junk_file, crlf_lines({"", tree, "a.txt", "", at("S"), std::string("b\0", 2)}));
+    surface.boxes.clear();
+    engine.compare_files();
+
+    ASSERT_EQ(boxes(false).size(), 1u);
+    EXPECT_EQ(boxes(false)[0],
+              "The junk file " + s.junk_file + " cannot be used : " + "line 6 holds a NUL byte");
+    EXPECT_EQ(surface.light, Light::Red);
+    EXPECT_FALSE(s.busy);
+    EXPECT_TRUE(s.check_failed);
+    EXPECT_FALSE(s.file_mode);
+    EXPECT_EQ(surface.value, 0);
+    EXPECT_EQ(surface.max, 100);
+    expect_lists_at_tree();
+}
+
+} // namespace
+} // namespace arborin::testing

@@ -1,0 +1,127 @@
+#include "compare/snapshot_reader.h"
+#include "support/temp_tree.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace arborin::testing {
+namespace {
+
+using namespace std::string_literals;
+
+struct BadFile {
+    const char* name;
+    std::string content;
+    std::string problem; // what the message must say is wrong
+};
+
+class BadSnapshot : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadSnapshot, IsRefusedWithTheFileAndTheProblem) {
+    TempDir dir;
+    const std::string file = dir / "X.1";
+    write_file(file, GetParam().content);
+    try {
+        (void)list_blocks(file, kArchiveRole, '/');
+        FAIL() << "accepted";
+    } catch (const SnapshotError& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "The archive " + file + " cannot be used : " + GetParam().problem);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Format, BadSnapshot,
+    ::testing::Values(
+        BadFile{"Empty", "", "it is empty"},
+        BadFile{"NoEmptyFirstLine", "/t\r\n",
+                "line 1 should be the empty line that opens a directory block"},
+        BadFile{"EmptyPathLine", "\r\n/t\r\n\r\n\r\n",
+                "line 4 is empty where a directory path is due"},
+        BadFile{"RelativePathLine", "\r\nt/a\r\n",
+                "line 2, \"t/a\", is not an absolute directory path"},
+        BadFile{"NulByte", "\r\n/t\r\na\0b\r\n"s, "line 3 holds a NUL byte"},
+        BadFile{"LoneCarriageReturn", "\r\n/t\r\na\rb\r\n",
+                "line 3 holds a carriage return that does not end it"},
+        BadFile{"EndsAfterEmptyLine", "\r\n/t\r\na\r\n\r\n",
+                "it ends right after the empty line 4, where a directory path is due: the last "
+                "block was cut short"},
+        BadFile{"LastLineWithoutBreak", "\r\n/t\r\na",
+                "line 3 does not end with a line break: the file was cut short"},
+        BadFile{"NameLeavesItsDirectory", "\r\n/t\r\n..\r\n",
+                "line 3, \"..\", is not a bare file name"},
+        BadFile{"NameWithSeparator", "\r\n/t\r\nu/v\r\n",
+                "line 3, \"u/v\", is not a bare file name"},
+        BadFile{"DirectoryTwice", "\r\n/t\r\n\r\n/t/u\r\n\r\n/t\r\n",
+                "line 6 repeats the directory \"/t\" of line 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SnapshotReader, FileThatCannotBeOpenedIsNamed) {
+    TempDir dir;
+    try {
+        (void)list_blocks(dir / "none", kJunkRole, '/');
+        FAIL() << "opened";
+    } catch (const SnapshotError& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "The junk file " + (dir / "none") +
+                      " cannot be used : it cannot be opened (No such file or directory)");
+    }
+}
+
+std::vector<std::string> names_of_block(SnapshotReader& reader) {
+    std::vector<std::string> names;
+    std::string_view name;
+    while (reader.next_name(name)) {
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+TEST(SnapshotReader, ReadsLinesEndedByLineFeedAloneLikeCrLf) {
+    TempDir dir;
+    write_file(dir / "j", "\n/t\na\r\nb\n\r\n/t/u\n\n/t/v\r\nc\n");
+    SnapshotReader reader(dir / "j", kJunkRole, '/');
+    std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+    while (reader.next_block()) {
+        blocks.emplace_back(reader.block_path(), names_of_block(reader));
+    }
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(blocks, (std::vector<std::pair<std::string, Names>>{
+                          {"/t", Names{"a", "b"}}, {"/t/u", Names{}}, {"/t/v", Names{"c"}}}));
+}
+
+// Blocks and lines that straddle the reader's buffer, and a line longer than the buffer.
+TEST(SnapshotReader, ReadsFilesLargerThanItsBufferAndSeeksBack) {
+    TempDir dir;
+    const std::string long_name(3'000'000, 'n');
+    std::string content = crlf_lines({"", "/t"});
+    for (int i = 0; i < 200'000; ++i) {
+        content += "file" + std::to_string(i) + "\r\n";
+    }
+    content += crlf_lines({"", "/t/long", long_name, "", "/t/last", "z"});
+    write_file(dir / "j", content);
+
+    const BlockList blocks = list_blocks(dir / "j", kJunkRole, '/');
+    ASSERT_EQ(blocks.paths, (std::vector<std::string>{"/t", "/t/long", "/t/last"}));
+    EXPECT_EQ(blocks.positions[1].line, 200'003u);
+
+    SnapshotReader reader(dir / "j", kJunkRole, '/');
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(names_of_block(reader).size(), 200'000u);
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(names_of_block(reader), std::vector<std::string>{long_name});
+
+    reader.seek(blocks.positions[2]);
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(reader.block_path(), "/t/last");
+    reader.seek(blocks.positions[0]);
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(reader.block_path(), "/t");
+    std::string_view first;
+    ASSERT_TRUE(reader.next_name(first));
+    EXPECT_EQ(first, "file0");
+}
+
+} // namespace
+} // namespace arborin::testing
