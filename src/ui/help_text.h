@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace arborin::ui {
+
+// The user manual that the report pane holds when the window opens and that Help brings
+// back. Plain text, CR LF line breaks, each paragraph one line that the pane wraps.
+extern const std::string_view kHelpText;
+
+} // namespace arborin::ui

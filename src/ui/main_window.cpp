@@ -1,0 +1,351 @@
+#include "ui/main_window.h"
+
+#include "ui/help_text.h"
+#include "ui/input_blocker.h"
+#include "ui/list_models.h"
+#include "ui/pictures.h"
+#include "ui/twips.h"
+#include "ui/widget_surface.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+namespace arborin::ui {
+
+namespace {
+
+// Each light picture keeps its 32-pixel drawing plus a one-pixel border; never stretched.
+constexpr int kLightPixels = 32;
+constexpr int kLightBorder = 1;
+
+// The design's "MS Sans Serif", or the nearest sans-serif face where it is absent.
+QFont design_font(double points, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* command_button(QWidget* parent, const char* name, const char* caption) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(design_font(7.8, true));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QListView* list_view(QWidget* parent, const char* name) {
+    auto* view = new QListView(parent);
+    view->setObjectName(QString::fromLatin1(name));
+    view->setUniformItemSizes(true);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    return view;
+}
+
+QLabel* light_picture(QWidget* parent, const char* name, Light light) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(QString::fromLatin1(name));
+    picture->setPixmap(QPixmap::fromImage(traffic_light_image(light, kLightPixels)));
+    picture->setFrameShape(QFrame::Box);
+    picture->setFrameShadow(QFrame::Plain);
+    picture->setLineWidth(kLightBorder);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFixedSize(kLightPixels + 2 * kLightBorder, kLightPixels + 2 * kLightBorder);
+    // The window opens with the yellow light.
+    picture->setVisible(light == Light::Yellow);
+    return picture;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("arborin1"));
+    setWindowTitle(QStringLiteral("Arborin"));
+    setWindowIcon(window_icon());
+    setGeometry(to_pixels(kDesignLeft), to_pixels(kDesignTop), to_pixels(kDesignClientWidth),
+                to_pixels(kDesignClientHeight));
+    const TwipSize smallest = minimum_outer_size();
+    setMinimumSize(to_pixels(smallest.width), to_pixels(smallest.height));
+
+    create_controls();
+    place_controls(design_layout());
+
+    surface_ = std::make_unique<WidgetSurface>(
+        WidgetSurface::Widgets{this, text1_, lights_, progress_bar1_});
+    // Start-up saves the pane's text as the help text, so the manual goes in first.
+    surface_->replace_report(kHelpText);
+    engine_ = std::make_unique<Engine>(platform, *surface_);
+    engine_->Load();
+
+    create_list_models();
+    surface_->on_present = [this] { sync_lists(false); };
+    set_tab_order();
+    connect_events();
+    dir1_->setFocus();
+}
+
+MainWindow::~MainWindow() {
+    // The views may ask the models for data while they go; the models read the engine.
+    surface_->on_present = nullptr;
+    dir1_->setModel(nullptr);
+    file1_->setModel(nullptr);
+}
+
+void MainWindow::create_controls() {
+    dir1_ = list_view(this, "Dir1");
+    dir1_->setItemDelegate(new IndentDelegate(dir1_));
+    file1_ = list_view(this, "File1");
+    lights_ = {light_picture(this, "Image1", Light::Red),
+               light_picture(this, "Image2", Light::Yellow),
+               light_picture(this, "Image3", Light::Green)};
+    command5_ = new QPushButton(QStringLiteral("Help"), this);
+    command5_->setObjectName(QStringLiteral("Command5"));
+    command5_->setAutoDefault(false);
+
+    text1_ = new QPlainTextEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setFont(design_font(9.6, false));
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setTabChangesFocus(true);
+    QPalette pane_colours = text1_->palette();
+    pane_colours.setColor(QPalette::Base, QColor(192, 192, 192));
+    text1_->setPalette(pane_colours);
+
+    progress_bar1_ = new QProgressBar(this);
+    progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_bar1_->setRange(0, 100);
+    progress_bar1_->setValue(0);
+    progress_bar1_->setTextVisible(false);
+
+    command1_ = command_button(this, "Command1", "Store Tree");
+    command4_ = command_button(this, "Command4", "ScanTree");
+    command2_ = command_button(this, "Command2", "Store system");
+    command3_ = command_button(this, "Command3", "Scan system");
+}
+
+void MainWindow::create_list_models() {
+    dir_model_ = new DirListModel(engine_->Dir1, style()->standardIcon(QStyle::SP_DirOpenIcon),
+                                  style()->standardIcon(QStyle::SP_DirClosedIcon), this);
+    file_model_ =
+        new FileListModel(engine_->File1, style()->standardIcon(QStyle::SP_FileIcon), this);
+    dir1_->setModel(dir_model_);
+    file1_->setModel(file_model_);
+    sync_lists(true);
+}
+
+void MainWindow::set_tab_order() {
+    const std::array<QWidget*, 9> order{dir1_,     command1_, file1_,    command3_, progress_bar1_,
+                                        command4_, text1_,    command2_, command5_};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void MainWindow::connect_events() {
+    connect(command1_, &QPushButton::clicked, this,
+            [this] { run_handler(&Engine::Command1_Click); });
+    connect(command4_, &QPushButton::clicked, this,
+            [this] { run_handler(&Engine::Command4_Click); });
+    connect(command2_, &QPushButton::clicked, this,
+            [this] { run_handler(&Engine::Command2_Click); });
+    connect(command3_, &QPushButton::clicked, this,
+            [this] { run_handler(&Engine::Command3_Click); });
+    connect(command5_, &QPushButton::clicked, this,
+            [this] { run_handler(&Engine::Command5_Click); });
+
+    connect(dir1_, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { open_directory_at_row(index.row()); });
+    connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    highlight_row(current.row());
+                }
+            });
+    dir1_->installEventFilter(this);
+}
+
+void MainWindow::run_handler(void (Engine::*handler)()) {
+    run_command([this, handler] { (engine_.get()->*handler)(); });
+}
+
+void MainWindow::run_command(const std::function<void()>& command) {
+    // A command never starts inside another (a click delivered from within a box).
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    {
+        const InputBlocker blocker(*this);
+        surface_->begin_command();
+        try {
+            command();
+        } catch (const std::exception& failure) {
+            // The engine's flags must not stay set by a command that did not finish, or
+            // opening a directory would do nothing from now on.
+            engine_->state.busy = false;
+            engine_->state.file_mode = false;
+            surface_->error_box("The command could not be finished .", failure.what());
+        } catch (...) {
+            engine_->state.busy = false;
+            engine_->state.file_mode = false;
+            surface_->error_box("The command could not be finished .", "unknown failure");
+        }
+        surface_->end_command();
+        // Input that reached the window while the command ran is dropped here rather than
+        // acted on after it.
+        QCoreApplication::processEvents();
+    }
+    running_ = false;
+    sync_lists(true);
+}
+
+void MainWindow::open_directory_at_row(int row) {
+    const std::string path = engine_->Dir1.list(dir_model_->list_index_of_row(row));
+    if (path.empty()) {
+        return;
+    }
+    run_command([this, &path] {
+        try {
+            engine_->Dir1.set_path(path);
+        } catch (const FileServiceError& failure) {
+            surface_->error_box("The directory " + path + " cannot be opened .", failure.what());
+        }
+    });
+}
+
+void MainWindow::highlight_row(int row) {
+    if (syncing_lists_ || running_) {
+        return;
+    }
+    engine_->Dir1.set_list_index(dir_model_->list_index_of_row(row));
+    shown_.dir_index = engine_->Dir1.list_index();
+}
+
+void MainWindow::sync_lists(bool force) {
+    const DirList& dirs = engine_->Dir1;
+    const FileList& files = engine_->File1;
+    const bool dir_moved = force || dirs.path() != shown_.dir_path ||
+                           dirs.shared_listing().get() != shown_.dir_listing;
+    const bool highlight_moved = dir_moved || dirs.list_index() != shown_.dir_index;
+    const bool files_moved = force || files.path() != shown_.file_path ||
+                             files.pattern() != shown_.file_pattern ||
+                             files.list_count() != shown_.file_count;
+
+    syncing_lists_ = true;
+    if (dir_moved) {
+        dir_model_->refresh();
+        shown_.dir_path = dirs.path();
+        shown_.dir_listing = dirs.shared_listing().get();
+    }
+    if (highlight_moved) {
+        const QModelIndex current =
+            dir_model_->index(dir_model_->row_of_list_index(dirs.list_index()));
+        dir1_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        dir1_->scrollTo(current);
+        shown_.dir_index = dirs.list_index();
+    }
+    if (files_moved) {
+        file_model_->refresh();
+        shown_.file_path = files.path();
+        shown_.file_pattern = files.pattern();
+        shown_.file_count = files.list_count();
+    }
+    syncing_lists_ = false;
+}
+
+WindowLayout MainWindow::current_layout() const {
+    WindowLayout places;
+    places.dir1 = to_twips(dir1_->geometry());
+    places.file1 = to_twips(file1_->geometry());
+    places.lights = to_twips(lights_[0]->geometry());
+    places.command5 = to_twips(command5_->geometry());
+    places.text1 = to_twips(text1_->geometry());
+    places.progress_bar1 = to_twips(progress_bar1_->geometry());
+    places.command1 = to_twips(command1_->geometry());
+    places.command4 = to_twips(command4_->geometry());
+    places.command2 = to_twips(command2_->geometry());
+    places.command3 = to_twips(command3_->geometry());
+    return places;
+}
+
+void MainWindow::place_controls(const WindowLayout& places) {
+    dir1_->setGeometry(to_pixels(places.dir1));
+    file1_->setGeometry(to_pixels(places.file1));
+    // The pictures keep their own size; only their place follows the layout.
+    for (QLabel* light : lights_) {
+        light->move(to_pixels(places.lights.left), to_pixels(places.lights.top));
+    }
+    command5_->setGeometry(to_pixels(places.command5));
+    text1_->setGeometry(to_pixels(places.text1));
+    progress_bar1_->setGeometry(to_pixels(places.progress_bar1));
+    command1_->setGeometry(to_pixels(places.command1));
+    command4_->setGeometry(to_pixels(places.command4));
+    command2_->setGeometry(to_pixels(places.command2));
+    command3_->setGeometry(to_pixels(places.command3));
+}
+
+void MainWindow::apply_layout() {
+    if (isMinimized()) {
+        return;
+    }
+    const QRect outer = frameGeometry();
+    place_controls(ui::layout(to_twips(outer.width()), to_twips(outer.height()), current_layout(),
+                              snap_to_pixels));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    apply_layout();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    apply_layout();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The frame's size becomes known only after the window system has decorated the window,
+    // which may move it without resizing it.
+    apply_layout();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        apply_layout();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dir1_ && event->type() == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dir1_->currentIndex().isValid()) {
+            open_directory_at_row(dir1_->currentIndex().row());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace arborin::ui

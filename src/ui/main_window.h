@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/engine.h"
+#include "ui/layout.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace arborin::ui {
+
+class DirListModel;
+class FileListModel;
+class WidgetSurface;
+
+// The main window arborin1: it owns the engine, shows its lists, carries the feedback
+// surface and forwards the user's events to the engine's handlers.
+class MainWindow final : public QWidget {
+  public:
+    // The platform layer decides the working and system directories; it must outlive the
+    // window.
+    explicit MainWindow(const Platform& platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Engine& engine() { return *engine_; }
+    const Engine& engine() const { return *engine_; }
+    const WidgetSurface& surface() const { return *surface_; }
+    bool command_running() const { return running_; }
+
+    // Places the controls for the window's outer size; nothing while minimised.
+    void apply_layout();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void create_controls();
+    void create_list_models();
+    void place_controls(const WindowLayout& places);
+    WindowLayout current_layout() const;
+    void set_tab_order();
+    void connect_events();
+
+    // Runs one engine procedure as a command: the window takes no input and cannot be
+    // closed until it ends, and a failure it did not handle reaches the user in a box.
+    void run_command(const std::function<void()>& command);
+    void run_handler(void (Engine::*handler)());
+    void open_directory_at_row(int row);
+    void highlight_row(int row);
+    // Brings the list views up to the engine's lists; cheap when nothing moved.
+    void sync_lists(bool force);
+
+    QListView* dir1_ = nullptr;
+    QListView* file1_ = nullptr;
+    std::array<QLabel*, 3> lights_{}; // Image1 red, Image2 yellow, Image3 green
+    QPushButton* command5_ = nullptr;
+    QPlainTextEdit* text1_ = nullptr;
+    QProgressBar* progress_bar1_ = nullptr;
+    QPushButton* command1_ = nullptr;
+    QPushButton* command4_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+
+    std::unique_ptr<WidgetSurface> surface_;
+    std::unique_ptr<Engine> engine_; // declared after the surface it reports through
+    DirListModel* dir_model_ = nullptr;
+    FileListModel* file_model_ = nullptr;
+
+    // What the list views show, to tell when the engine's lists have moved.
+    struct ListsShown {
+        std::string dir_path;
+        const void* dir_listing = nullptr;
+        int dir_index = 0;
+        std::string file_path;
+        std::string file_pattern;
+        std::size_t file_count = 0;
+    };
+    ListsShown shown_;
+    bool running_ = false;
+    bool syncing_lists_ = false;
+};
+
+} // namespace arborin::ui

@@ -1,0 +1,118 @@
+#include "ui/report_pane.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace arborin::ui {
+
+namespace {
+
+// Marks the pane's own writes, so that only the user's edits count as edits.
+class WriteScope {
+  public:
+    explicit WriteScope(bool& writing) : writing_(writing) { writing_ = true; }
+    ~WriteScope() { writing_ = false; }
+    WriteScope(const WriteScope&) = delete;
+    WriteScope& operator=(const WriteScope&) = delete;
+
+  private:
+    bool& writing_;
+};
+
+} // namespace
+
+QString to_widget_text(std::string_view report_text) {
+    std::string text;
+    text.reserve(report_text.size());
+    for (std::size_t i = 0; i < report_text.size(); ++i) {
+        if (report_text[i] == '\r' && i + 1 < report_text.size() && report_text[i + 1] == '\n') {
+            continue;
+        }
+        text.push_back(report_text[i]);
+    }
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string from_widget_text(const QString& widget_text) {
+    const QByteArray utf8 = widget_text.toUtf8();
+    std::string text;
+    text.reserve(static_cast<std::size_t>(utf8.size()));
+    for (const char c : utf8) {
+        if (c == '\n') {
+            text.append("\r\n");
+        } else {
+            text.push_back(c);
+        }
+    }
+    return text;
+}
+
+ReportPane::ReportPane(QPlainTextEdit& edit) : edit_(edit) {
+    edits_ =
+        QObject::connect(edit_.document(), &QTextDocument::contentsChange, [this](int, int, int) {
+            if (!writing_) {
+                edited_by_user_ = true;
+            }
+        });
+}
+
+ReportPane::~ReportPane() {
+    QObject::disconnect(edits_);
+}
+
+void ReportPane::replace(std::string_view text) {
+    pending_.clear();
+    report_.assign(text);
+    edited_by_user_ = false;
+    const WriteScope scope(writing_);
+    edit_.setPlainText(to_widget_text(text));
+}
+
+void ReportPane::append(std::string_view text) {
+    if (edited_by_user_) {
+        resync_from_widget();
+    }
+    report_.append(text);
+    pending_.append(text);
+}
+
+const std::string& ReportPane::text() const {
+    if (edited_by_user_) {
+        resync_from_widget();
+    }
+    return report_;
+}
+
+void ReportPane::flush(bool final) {
+    std::size_t length = pending_.size();
+    if (!final && length > 0 && pending_.back() == '\r') {
+        --length;
+    }
+    if (length == 0) {
+        return;
+    }
+    const QString batch = to_widget_text(std::string_view(pending_).substr(0, length));
+    pending_.erase(0, length);
+
+    const WriteScope scope(writing_);
+    QTextDocument& document = *edit_.document();
+    // The engine's writes are no steps the user could undo, and recording them would cost
+    // memory in proportion to the report.
+    document.setUndoRedoEnabled(false);
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    end.insertText(batch);
+    document.setUndoRedoEnabled(true);
+}
+
+void ReportPane::resync_from_widget() const {
+    // The raw text keeps non-breaking spaces; paragraph and line separators become CR LF.
+    QString raw = edit_.document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    report_ = from_widget_text(raw);
+    edited_by_user_ = false;
+}
+
+} // namespace arborin::ui

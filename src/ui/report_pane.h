@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QMetaObject>
+#include <string>
+#include <string_view>
+
+class QPlainTextEdit;
+
+namespace arborin::ui {
+
+// The report pane's text as the engine sees it: exact bytes with CR LF line breaks, while
+// the text box shows the same text with its own line breaks. Appends are collected and
+// put into the document in batches, at the end of the document, so that a long report
+// costs time in proportion to what is added rather than to what is there.
+class ReportPane {
+  public:
+    explicit ReportPane(QPlainTextEdit& edit);
+    ~ReportPane();
+    ReportPane(const ReportPane&) = delete;
+    ReportPane& operator=(const ReportPane&) = delete;
+
+    void replace(std::string_view text);
+    // Adds to the report at once; the text box gets it at the next flush.
+    void append(std::string_view text);
+    // The report, exact; after the user has edited the pane, the pane's text.
+    const std::string& text() const;
+
+    // Puts the collected appends into the text box. Unless final, a CR that ends the batch
+    // is kept back, as the next append may complete it to a CR LF.
+    void flush(bool final = true);
+
+  private:
+    void resync_from_widget() const;
+
+    QPlainTextEdit& edit_;
+    QMetaObject::Connection edits_;
+    mutable std::string report_;
+    mutable bool edited_by_user_ = false;
+    std::string pending_;
+    bool writing_ = false;
+};
+
+// The text box's form of a report text (LF line breaks) and back (CR LF).
+QString to_widget_text(std::string_view report_text);
+std::string from_widget_text(const QString& widget_text);
+
+} // namespace arborin::ui

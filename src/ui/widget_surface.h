@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/feedback.h"
+#include "ui/report_pane.h"
+
+#include <QElapsedTimer>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QWidget;
+
+namespace arborin::ui {
+
+// The feedback surface on the window's widgets. Values are kept exactly as the engine
+// writes them, but while a command runs the widgets are brought up to date at most once per
+// frame: painting the bar or the pane for every step would cost more than the work itself.
+// Each such frame also lets the window paint and answer the desktop, so it never looks hung.
+class WidgetSurface final : public FeedbackSurface {
+  public:
+    struct Widgets {
+        QWidget* window = nullptr;
+        QPlainTextEdit* report = nullptr;
+        std::array<QLabel*, 3> lights{}; // red, yellow, green
+        QProgressBar* bar = nullptr;
+    };
+
+    explicit WidgetSurface(const Widgets& widgets);
+
+    void replace_report(std::string_view text) override;
+    void append_text(std::string_view text) override;
+    std::string read_report() const override;
+
+    void show_light(Light light) override;
+    void repaint() override;
+
+    double progress_value() const override { return value_; }
+    void set_progress_value(double value) override;
+    void set_progress_max(double max) override;
+
+    Answer query(std::string_view message) override;
+    void error_box(std::string_view message, std::string_view detail) override;
+
+    // Between these two the widgets follow at frame rate; outside they follow at once.
+    void begin_command();
+    void end_command();
+
+    double progress_max() const { return max_; }
+    // Runs whenever the widgets are brought up to date: the window's lists follow there.
+    std::function<void()> on_present;
+
+  private:
+    void follow_now();
+    void follow_if_frame_due();
+    void present_frame();
+    void sync_bar();
+
+    Widgets widgets_;
+    ReportPane pane_;
+    double value_ = 0;
+    double max_ = 100;
+    bool throttled_ = false;
+    QElapsedTimer since_frame_;
+};
+
+} // namespace arborin::ui
