@@ -1,0 +1,196 @@
+// The benchmark driver: runs the window's storing and checking flows without a display,
+// and builds the trees they are timed on. Not a user command line: the product has none.
+
+#include "flow.h"
+#include "platform/platform.h"
+#include "tree_generator.h"
+
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using arborin::Answer;
+using arborin::bench::FlowOutcome;
+using arborin::bench::FlowRequest;
+using arborin::bench::TreeShape;
+namespace fs = std::filesystem;
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage = "usage: arborin_bench [--window] store TREE DATADIR\n"
+                                    "       arborin_bench [--window] check TREE DATADIR ok|cancel\n"
+                                    "       arborin_bench generate deep|wide|flat N ROOT\n"
+                                    "       arborin_bench mutate ROOT PERCENT\n";
+
+struct UsageError {
+    std::string message;
+    bool show_usage = true;
+};
+
+using FlowRunner = std::function<FlowOutcome(const FlowRequest&)>;
+
+// The runner behind --window: the same flows through the real window. Empty while the
+// window runner is not part of this build.
+std::optional<FlowRunner> window_runner() {
+    return std::nullopt;
+}
+
+// A real directory as the directory list would show it: absolute, links resolved.
+std::string directory_arg(std::string_view what, const std::string& arg) {
+    std::error_code ec;
+    const auto path = fs::canonical(arg, ec);
+    if (ec || !fs::is_directory(path, ec)) {
+        throw UsageError{std::string(what) + " is not a directory: " + arg};
+    }
+    return path.string();
+}
+
+std::int64_t count_arg(std::string_view arg, std::int64_t minimum) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    if (ec != std::errc() || end != arg.data() + arg.size() || value < minimum) {
+        throw UsageError{"not a count of at least " + std::to_string(minimum) + ": " +
+                         std::string(arg)};
+    }
+    return value;
+}
+
+double percent_arg(const std::string& arg) {
+    std::size_t used = 0;
+    double value = -1;
+    try {
+        value = std::stod(arg, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != arg.size() || !(value >= 0 && value <= 1000)) {
+        throw UsageError{"not a percentage from 0 to 1000: " + arg};
+    }
+    return value;
+}
+
+TreeShape shape_arg(std::string_view arg) {
+    if (arg == "deep") {
+        return TreeShape::Deep;
+    }
+    if (arg == "wide") {
+        return TreeShape::Wide;
+    }
+    if (arg == "flat") {
+        return TreeShape::Flat;
+    }
+    throw UsageError{"unknown tree shape: " + std::string(arg)};
+}
+
+Answer answer_arg(std::string_view arg) {
+    if (arg == "ok") {
+        return Answer::Ok;
+    }
+    if (arg == "cancel") {
+        return Answer::Cancel;
+    }
+    throw UsageError{"the answer must be ok or cancel: " + std::string(arg)};
+}
+
+int run_flow(std::span<const std::string> args, bool through_window) {
+    FlowRequest request;
+    const bool check = args[0] == "check";
+    if (args.size() != (check ? 4U : 3U)) {
+        throw UsageError{"wrong number of arguments for " + args[0]};
+    }
+    request.command = check ? FlowRequest::Command::Check : FlowRequest::Command::Store;
+    request.tree = directory_arg("TREE", args[1]);
+    request.data_dir = directory_arg("DATADIR", args[2]);
+    request.answer = check ? answer_arg(args[3]) : Answer::Ok;
+
+    FlowRunner runner = arborin::bench::run_headless;
+    if (through_window) {
+        auto window = window_runner();
+        if (!window) {
+            throw UsageError{"--window is not available in this build", false};
+        }
+        runner = std::move(*window);
+    }
+    const FlowOutcome outcome = runner(request);
+    if (!arborin::bench::write_outcome(outcome, stdout, stderr)) {
+        std::perror("arborin_bench: cannot write the outcome");
+        return kExitFailed;
+    }
+    return 0;
+}
+
+int run_generate(std::span<const std::string> args) {
+    if (args.size() != 4) {
+        throw UsageError{"wrong number of arguments for generate"};
+    }
+    const TreeShape shape = shape_arg(args[1]);
+    const auto n = count_arg(args[2], shape == TreeShape::Deep ? 1 : 0);
+    const auto counts = arborin::bench::generate_tree(shape, n, args[3]);
+    std::fprintf(stderr, "%lld directories, %lld files, depth %d\n",
+                 static_cast<long long>(counts.directories), static_cast<long long>(counts.files),
+                 counts.depth);
+    return 0;
+}
+
+int run_mutate(std::span<const std::string> args) {
+    if (args.size() != 3) {
+        throw UsageError{"wrong number of arguments for mutate"};
+    }
+    const std::string root = directory_arg("ROOT", args[1]);
+    const auto added = arborin::bench::add_files(root, percent_arg(args[2]));
+    std::fprintf(stderr, "%lld files added\n", static_cast<long long>(added));
+    return 0;
+}
+
+int run(std::span<const std::string> args) {
+    bool through_window = false;
+    if (!args.empty() && args[0] == "--window") {
+        through_window = true;
+        args = args.subspan(1);
+    }
+    if (args.empty()) {
+        throw UsageError{"no mode given"};
+    }
+    const std::string& mode = args[0];
+    if (mode == "store" || mode == "check") {
+        return run_flow(args, through_window);
+    }
+    if (through_window) {
+        throw UsageError{"--window applies to store and check only"};
+    }
+    if (mode == "generate") {
+        return run_generate(args);
+    }
+    if (mode == "mutate") {
+        return run_mutate(args);
+    }
+    throw UsageError{"unknown mode: " + mode};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return run(args);
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "arborin_bench: %s\n", error.message.c_str());
+        if (error.show_usage) {
+            std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+        }
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "arborin_bench: %s\n", error.what());
+        return kExitFailed;
+    }
+}
