@@ -122,6 +122,10 @@ struct Ending {
     std::vector<std::string> gone;
 };
 
+void PrintTo(const Ending& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CheckEndings : public CheckTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(CheckEndings, LightBoxesAndDeletions) {
@@ -318,6 +322,26 @@ TEST_F(CheckTest, FileDeletionNeverGoesThroughALinkedDirectory) {
               std::string::npos)
         << surface.report;
     EXPECT_TRUE(fs::exists(outside + "/new.txt"));
+    EXPECT_EQ(surface.light, Light::Yellow);
+}
+
+// A directory whose path only begins with the checked directory's path, as a damaged junk
+// file could name it, lies outside the tree.
+TEST_F(CheckTest, DirectoryBesideTheTreeIsNeverDeleted) {
+    store({"a.txt"});
+    make_tree(tree + "2", {"x.txt"});
+    auto& s = engine.state;
+    s.scan_root = tree;
+    s.busy = true;
+    write_file(s.junk_file, crlf_lines({"", tree, "a.txt", "", tree + "2", "x.txt"}));
+    surface.answers = {Answer::Ok};
+    engine.compare_dir();
+
+    EXPECT_NE(
+        surface.report.find(crlf_lines({tree + "2 was not deleted: it is not inside " + tree})),
+        std::string::npos)
+        << surface.report;
+    EXPECT_TRUE(fs::exists(tree + "2/x.txt"));
     EXPECT_EQ(surface.light, Light::Yellow);
 }
 

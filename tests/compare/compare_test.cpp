@@ -49,6 +49,10 @@ struct ListCase {
     std::size_t redundant;
 };
 
+void PrintTo(const ListCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CompareCases : public CompareTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(CompareCases, GivesTheLinesOfSearchingEachEntryInTheOtherList) {

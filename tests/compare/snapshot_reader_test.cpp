@@ -16,6 +16,10 @@ struct BadFile {
     std::string problem; // what the message must say is wrong
 };
 
+void PrintTo(const BadFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BadSnapshot : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSnapshot, IsRefusedWithTheFileAndTheProblem) {
