@@ -1,5 +1,6 @@
 #include "compare/snapshot_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -10,7 +11,9 @@ namespace arborin {
 
 namespace {
 
-constexpr std::size_t kReadSize = std::size_t{1} << 20;
+// After a jump to a block elsewhere, reads start small and grow: a block is mostly short,
+// and the next jump may come soon.
+constexpr std::size_t kReadSizeAfterSeek = std::size_t{1} << 12;
 constexpr std::size_t kQuoteLimit = 80;
 
 std::string reason_of(int error) {
@@ -74,9 +77,10 @@ bool SnapshotReader::fill() {
     if (end_ == buffer_.size()) {
         buffer_.resize(buffer_.size() * 2);
     }
-    const std::size_t wanted = buffer_.size() - end_;
+    const std::size_t wanted = std::min(buffer_.size() - end_, read_size_);
     const std::size_t got = std::fread(buffer_.data() + end_, 1, wanted, file_.get());
     end_ += got;
+    read_size_ = std::min(read_size_ * 2, kReadSize);
     if (got < wanted) {
         if (std::ferror(file_.get()) != 0) {
             fail("reading it failed (" + reason_of(errno) + ")");
@@ -183,6 +187,12 @@ bool SnapshotReader::next_name(std::string_view& name) {
 // The standard library's seek takes a long; where that is 32 bits wide (Windows), a port
 // uses its 64-bit variant here.
 void SnapshotReader::seek(BlockPosition position) {
+    line_number_ = position.line - 1;
+    expect_ = Expect::BlockStart;
+    if (position.offset >= buffer_offset_ && position.offset <= buffer_offset_ + end_) {
+        begin_ = static_cast<std::size_t>(position.offset - buffer_offset_);
+        return;
+    }
     if (position.offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
         std::fseek(file_.get(), static_cast<long>(position.offset), SEEK_SET) != 0) {
         fail("it cannot be read again at " + line_text(position.line));
@@ -192,8 +202,7 @@ void SnapshotReader::seek(BlockPosition position) {
     end_ = 0;
     at_eof_ = false;
     buffer_offset_ = position.offset;
-    line_number_ = position.line - 1;
-    expect_ = Expect::BlockStart;
+    read_size_ = kReadSizeAfterSeek;
 }
 
 BlockList list_blocks(const std::string& path, std::string_view role, char sep) {

@@ -54,7 +54,8 @@ class SnapshotReader {
     // valid until the next read.
     bool next_name(std::string_view& name);
 
-    // Goes to a block found earlier; next_block() then reads it.
+    // Goes to a block found earlier; next_block() then reads it. A block still in the buffer
+    // is not read again.
     void seek(BlockPosition position);
 
     // Throws SnapshotError for this file.
@@ -62,6 +63,7 @@ class SnapshotReader {
 
   private:
     enum class Expect { BlockStart, PathLine, Names, End };
+    static constexpr std::size_t kReadSize = std::size_t{1} << 20;
 
     bool read_line(std::string_view& line);
     bool fill();
@@ -80,9 +82,10 @@ class SnapshotReader {
     std::size_t begin_ = 0; // first unread byte in buffer_
     std::size_t end_ = 0;   // one past the last byte read into buffer_
     bool at_eof_ = false;
-    std::uint64_t buffer_offset_ = 0; // file offset of buffer_[0]
-    std::uint64_t line_number_ = 0;   // the last line read
-    std::uint64_t line_offset_ = 0;   // where the last line read starts
+    std::size_t read_size_ = kReadSize; // how much the next read asks for
+    std::uint64_t buffer_offset_ = 0;   // file offset of buffer_[0]
+    std::uint64_t line_number_ = 0;     // the last line read
+    std::uint64_t line_offset_ = 0;     // where the last line read starts
 
     Expect expect_ = Expect::BlockStart;
     BlockPosition next_start_; // the empty line that opens the next block, once read
