@@ -101,9 +101,12 @@ void SnapshotReader::check_characters(std::string_view line) const {
 
 // The next line without its line break. False at the end of the file.
 bool SnapshotReader::read_line(std::string_view& line) {
+    // What was searched before a refill is not searched again: a long line costs its length.
+    std::size_t searched = 0;
     for (;;) {
         const char* const start = buffer_.data() + begin_;
-        const auto* const lf = static_cast<const char*>(std::memchr(start, '\n', end_ - begin_));
+        const auto* const lf =
+            static_cast<const char*>(std::memchr(start + searched, '\n', end_ - begin_ - searched));
         if (lf != nullptr) {
             auto length = static_cast<std::size_t>(lf - start);
             line_offset_ = buffer_offset_ + begin_;
@@ -116,6 +119,7 @@ bool SnapshotReader::read_line(std::string_view& line) {
             check_characters(line);
             return true;
         }
+        searched = end_ - begin_;
         if (!fill()) {
             if (begin_ == end_) {
                 return false;
