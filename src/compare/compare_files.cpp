@@ -29,9 +29,8 @@ class ArchiveBlocks {
   public:
     ArchiveBlocks(const std::string& archive, char sep)
         : archive_(archive), sep_(sep), reader_(archive, kArchiveRole, sep) {
-        reader_.next_block();
+        unpaired_ = reader_.next_block();
         first_path_ = reader_.block_path();
-        unpaired_ = true;
     }
 
     // The path line of the archive's first block: the directory it was stored for.
@@ -56,7 +55,9 @@ class ArchiveBlocks {
                          ", which the junk file lists");
         }
         reader_.seek(found->second);
-        reader_.next_block();
+        if (!reader_.next_block() || reader_.block_path() != dir) {
+            reader_.fail("it changed while the check read it");
+        }
         ++paired_;
         return reader_;
     }
@@ -65,8 +66,8 @@ class ArchiveBlocks {
     void expect_all_paired() {
         const std::size_t blocks = index_ ? index_->size() : paired_ + rest_in_step();
         if (paired_ != blocks) {
-            reader_.fail("it has " + std::to_string(blocks) + " directory blocks, the junk file " +
-                         std::to_string(paired_));
+            reader_.fail("it has " + std::to_string(blocks) +
+                         " directory blocks but the junk file has " + std::to_string(paired_));
         }
     }
 
