@@ -36,8 +36,8 @@ class CheckTest : public ::testing::Test {
     }
 
     // A prompt the script does not expect keeps everything.
-    void check(std::initializer_list<Answer> answers = {}) {
-        surface.answers.assign(answers);
+    void check(const std::vector<Answer>& answers = {}) {
+        surface.answers.assign(answers.begin(), answers.end());
         surface.default_answer = Answer::Cancel;
         surface.boxes.clear();
         engine.Command4_Click();
@@ -132,10 +132,7 @@ TEST_P(CheckEndings, LightBoxesAndDeletions) {
     const Ending& e = GetParam();
     store({"a.txt", "S/b.txt"});
     e.change(tree);
-    surface.answers.assign(e.answers.begin(), e.answers.end());
-    surface.default_answer = Answer::Cancel;
-    surface.boxes.clear();
-    engine.Command4_Click();
+    check(e.answers);
 
     EXPECT_EQ(boxes(true), e.queries);
     EXPECT_EQ(boxes(false), std::vector<std::string>(e.errors.begin(), e.errors.end()));
@@ -146,7 +143,6 @@ TEST_P(CheckEndings, LightBoxesAndDeletions) {
     for (const auto& entry : e.gone) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(at(entry)))) << entry;
     }
-    EXPECT_FALSE(engine.state.busy);
     expect_lists_at_tree();
 }
 
