@@ -25,19 +25,26 @@ QColor colour(PaletteIndex index) {
     return standard_palette()[index];
 }
 
-QImage blank_image(int size) {
-    QImage image(size, size, QImage::Format_ARGB32);
+constexpr int kGrid = 32;
+
+QImage blank_image() {
+    QImage image(kGrid, kGrid, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
 }
 
-// Drawn without antialiasing, so that every pixel keeps a palette colour. Every
-// coordinate is given on a 32-pixel grid and scaled to the requested size.
+// Smaller versions take every other pixel, which keeps the palette.
+QImage at_size(const QImage& drawing, int size) {
+    return size == kGrid
+               ? drawing
+               : drawing.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// Drawn without antialiasing on the 32-pixel grid, so that every pixel keeps a palette colour.
 class PixelPainter {
   public:
     explicit PixelPainter(QImage& image) : painter_(&image) {
         painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.scale(image.width() / 32.0, image.height() / 32.0);
     }
     QPainter* operator->() { return &painter_; }
 
@@ -85,7 +92,7 @@ const std::array<QColor, 16>& standard_palette() {
 }
 
 QImage traffic_light_image(Light lit, int size) {
-    QImage image = blank_image(size);
+    QImage image = blank_image();
     PixelPainter p(image);
     // The housing: black, with its corners cut by a grey edge.
     p->setPen(QPen(colour(Grey), 1));
@@ -94,7 +101,7 @@ QImage traffic_light_image(Light lit, int size) {
     for (const Lamp& lamp : kLamps) {
         draw_lamp(p, lamp, lamp.light == lit);
     }
-    return image;
+    return at_size(image, size);
 }
 
 QIcon traffic_light_icon(Light lit) {
@@ -105,7 +112,7 @@ QIcon traffic_light_icon(Light lit) {
 }
 
 QImage badge_image(int size) {
-    QImage image = blank_image(size);
+    QImage image = blank_image();
     PixelPainter p(image);
     p->setPen(Qt::NoPen);
     p->setBrush(colour(Black));
@@ -126,7 +133,7 @@ QImage badge_image(int size) {
     hub.addEllipse(centre, 3, 3);
     p->setBrush(colour(Yellow));
     p->drawPath(sectors.subtracted(gap).united(hub));
-    return image;
+    return at_size(image, size);
 }
 
 QIcon window_icon() {

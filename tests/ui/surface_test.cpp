@@ -1,0 +1,182 @@
+#include "ui/widget_surface.h"
+#include "window_rig.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace arborin::testing {
+namespace {
+
+// The surface on widgets of its own, without the window around it.
+struct SurfaceRig {
+    QWidget window;
+    QPlainTextEdit* pane = new QPlainTextEdit(&window);
+    std::array<QLabel*, 3> lights{new QLabel(&window), new QLabel(&window), new QLabel(&window)};
+    QProgressBar* bar = new QProgressBar(&window);
+    ui::WidgetSurface surface{{&window, pane, lights, bar}};
+
+    int visible_lights() const {
+        return static_cast<int>(
+            std::count_if(lights.begin(), lights.end(), [](QLabel* l) { return !l->isHidden(); }));
+    }
+};
+
+TEST(ReportPane, AppendsKeepCrLfExactlyAndThePaneShowsTheSameText) {
+    SurfaceRig rig;
+    rig.surface.replace_report("");
+    rig.surface.append_line("first");
+    EXPECT_EQ(rig.surface.read_report(), "first\r\n");
+
+    rig.surface.begin_command();
+    rig.surface.append_text("second\r");
+    rig.surface.append_text("\nthird <b>x</b>");
+    rig.surface.append_text(kNl);
+    EXPECT_EQ(rig.surface.read_report(), "first\r\nsecond\r\nthird <b>x</b>\r\n");
+    rig.surface.end_command();
+
+    EXPECT_EQ(rig.pane->toPlainText(), QString("first\nsecond\nthird <b>x</b>\n"));
+    EXPECT_EQ(rig.surface.read_report(), "first\r\nsecond\r\nthird <b>x</b>\r\n");
+}
+
+TEST(ReportPane, TheUsersEditsBecomeTheReport) {
+    SurfaceRig rig;
+    rig.surface.replace_report("line one\r\nline two");
+    QTextCursor end(rig.pane->document());
+    end.movePosition(QTextCursor::End);
+    rig.pane->setTextCursor(end);
+    QTest::keyClicks(rig.pane, "!");
+    QTest::keyClick(rig.pane, Qt::Key_Return);
+    QTest::keyClicks(rig.pane, QString::fromUtf8("typed\u00a0here"));
+
+    EXPECT_EQ(rig.surface.read_report(), "line one\r\nline two!\r\ntyped\u00a0here");
+    rig.surface.append_line(" and more");
+    EXPECT_EQ(rig.surface.read_report(), "line one\r\nline two!\r\ntyped\u00a0here and more\r\n");
+    EXPECT_EQ(rig.pane->toPlainText().toStdString(),
+              "line one\nline two!\ntyped here and more\n"); // toPlainText shows nbsp as blank
+}
+
+TEST(ReportPane, AppendingNeverMovesTheCaretOrScrolls) {
+    SurfaceRig rig;
+    rig.window.resize(300, 200);
+    rig.pane->setGeometry(0, 0, 300, 200);
+    rig.window.show();
+    rig.surface.replace_report("top\r\n");
+    for (int i = 0; i < 500; ++i) {
+        rig.surface.append_line("line " + std::to_string(i));
+    }
+    EXPECT_EQ(rig.pane->textCursor().position(), 0);
+    EXPECT_EQ(rig.pane->verticalScrollBar()->value(), 0);
+}
+
+TEST(StatusLight, ExactlyOnePictureShowsTheLastLight) {
+    SurfaceRig rig;
+    const std::vector<std::pair<Light, int>> sequence{
+        {Light::Red, 0}, {Light::Red, 0}, {Light::Green, 2}, {Light::Yellow, 1}, {Light::Green, 2}};
+    for (const auto& [light, picture] : sequence) {
+        rig.surface.show_light(light);
+        EXPECT_EQ(rig.visible_lights(), 1);
+        EXPECT_FALSE(rig.lights[static_cast<std::size_t>(picture)]->isHidden());
+    }
+}
+
+TEST(ProgressBar, ValueIsExactWhileTheWidgetFollowsAtFrameRate) {
+    SurfaceRig rig;
+    rig.window.show();
+    int widget_changes = 0;
+    QObject::connect(rig.bar, &QProgressBar::valueChanged, [&] { ++widget_changes; });
+
+    QElapsedTimer clock;
+    clock.start();
+    rig.surface.begin_command();
+    for (int step = 0; step < 20000; ++step) {
+        const double value = rig.surface.progress_value();
+        rig.surface.set_progress_value(value < 100 ? value + 1 : 0);
+    }
+    // 20000 steps of a cycle of 101: exact, whatever the widget showed.
+    EXPECT_EQ(rig.surface.progress_value(), 20000 % 101);
+    const qint64 elapsed = clock.elapsed();
+    // At most one widget update per started frame of 16 ms.
+    EXPECT_LE(widget_changes, elapsed / 16 + 1);
+
+    rig.surface.set_progress_max(7);
+    rig.surface.end_command();
+    EXPECT_EQ(rig.bar->maximum(), 7);
+    EXPECT_EQ(rig.bar->value(), 20000 % 101);
+}
+
+TEST(ProgressBar, FramesLetTheEventLoopRunDuringLongWork) {
+    SurfaceRig rig;
+    rig.window.show();
+    bool timer_ran = false;
+    QTimer::singleShot(0, [&] { timer_ran = true; });
+    rig.surface.begin_command();
+    QElapsedTimer guard;
+    guard.start();
+    while (!timer_ran && guard.elapsed() < 5000) {
+        rig.surface.set_progress_value(rig.surface.progress_value() < 100 ? 1 : 0);
+    }
+    rig.surface.end_command();
+    EXPECT_TRUE(timer_ran);
+}
+
+struct BoxCase {
+    BoxAction action;
+    Answer expected;
+};
+
+class QueryBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(QueryBox, AsksWithOkDefaultAndCancelOnEscapeOrClose) {
+    SurfaceRig rig;
+    rig.window.show();
+    BoxAnswerer answerer({GetParam().action});
+    const Answer answer = rig.surface.query("O.K to <b>CREATE</b> archive");
+
+    EXPECT_EQ(answer, GetParam().expected);
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    const SeenBox& box = answerer.seen[0];
+    EXPECT_EQ(box.title, "Query");
+    EXPECT_EQ(box.text, "O.K to <b>CREATE</b> archive");
+    EXPECT_EQ(box.format, Qt::PlainText);
+    EXPECT_EQ(box.icon, QMessageBox::Question);
+    EXPECT_EQ(box.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(box.default_button, QMessageBox::Ok);
+    EXPECT_EQ(box.escape_button, QMessageBox::Cancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QueryBox,
+                         ::testing::Values(BoxCase{BoxAction::Ok, Answer::Ok},
+                                           BoxCase{BoxAction::Enter, Answer::Ok},
+                                           BoxCase{BoxAction::Cancel, Answer::Cancel},
+                                           BoxCase{BoxAction::Escape, Answer::Cancel},
+                                           BoxCase{BoxAction::Close, Answer::Cancel}));
+
+TEST(ErrorBox, ShowsTheMessageWordForWordWithTheCauseAsDetail) {
+    SurfaceRig rig;
+    rig.window.show();
+    BoxAnswerer answerer;
+    answerer.report = [&rig] { return rig.pane->toPlainText().toStdString(); };
+    rig.surface.begin_command();
+    rig.surface.append_line("written before the box");
+    rig.surface.error_box("Files are missing , restore them or save tree again ", "");
+    rig.surface.error_box("walk failed", "cannot read /x: Permission denied");
+    rig.surface.end_command();
+
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_EQ(answerer.seen[0].title, "Error");
+    EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(answerer.seen[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(answerer.seen[0].text, "Files are missing , restore them or save tree again ");
+    EXPECT_TRUE(answerer.seen[0].detail.isEmpty());
+    EXPECT_EQ(answerer.seen[1].detail, "cannot read /x: Permission denied");
+    // The pane behind the box already shows what was written before it.
+    EXPECT_EQ(answerer.seen[0].report, "written before the box\n");
+}
+
+} // namespace
+} // namespace arborin::testing
