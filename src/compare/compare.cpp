@@ -34,7 +34,10 @@ std::string finding_line(std::string_view word, std::string_view kind, std::stri
 
 // A count keeps one blank before its digits, the place of a sign.
 std::string count_line(std::size_t count, std::string_view word, std::string_view kind) {
-    return " " + std::to_string(count) + " " + std::string(word) + " " + std::string(kind) + "s";
+    std::string line(" ");
+    line.append(std::to_string(count)).append(" ").append(word).append(" ").append(kind);
+    line.append("s");
+    return line;
 }
 
 } // namespace
