@@ -61,7 +61,8 @@ class Engine {
     // FileServiceError when the directory cannot be opened.
     void move_lists(const std::string& directory);
     std::vector<std::string> copy_listed_files(const std::string& destination);
-    void report_lines_after_report(const std::vector<std::string>& lines);
+    void report_ini_phase(const std::vector<std::string>& notes,
+                          const std::vector<std::string>& problems);
     bool system_directory_known();
     void report_move_failure(const FileServiceError& failure);
     void light(Light which);

@@ -9,6 +9,7 @@ namespace arborin {
 
 namespace {
 
+constexpr std::string_view kIniFilesNotCopied = "Some ini files could not be copied .";
 constexpr std::string_view kNoSystemDirectory =
     "The system directory cannot be found , so the system commands cannot run .";
 
@@ -43,14 +44,27 @@ std::vector<std::string> Engine::copy_listed_files(const std::string& destinatio
     return problems;
 }
 
-// The ini phase's problems go below the report that the last move of the lists wrote.
-void Engine::report_lines_after_report(const std::vector<std::string>& lines) {
-    if (lines.empty()) {
+// What the ini phase has to tell goes below the report that the last move of the lists
+// wrote. A file that could not be copied is also shown in an Error box, since the flow that
+// follows rewrites the report pane.
+void Engine::report_ini_phase(const std::vector<std::string>& notes,
+                              const std::vector<std::string>& problems) {
+    if (notes.empty() && problems.empty()) {
         return;
     }
     surface_.append_text(state.nl);
-    for (const auto& line : lines) {
-        surface_.append_line(line);
+    for (const auto* lines : {&notes, &problems}) {
+        for (const auto& line : *lines) {
+            surface_.append_line(line);
+        }
+    }
+    if (!problems.empty()) {
+        std::string detail;
+        for (const auto& line : problems) {
+            detail.append(line).append("\n");
+        }
+        detail.pop_back();
+        surface_.error_box(kIniFilesNotCopied, detail);
     }
 }
 
@@ -73,6 +87,7 @@ void Engine::Command2_Click() {
         return;
     }
     try {
+        std::vector<std::string> notes;
         std::vector<std::string> problems;
         if (surface_.query("O.K to STORE ini files") == Answer::Ok) {
             File1.set_pattern("*.ini");
@@ -82,18 +97,17 @@ void Engine::Command2_Click() {
                     problems.push_back("The ini store " + s.ini_store +
                                        " could not be created: " + ec.message());
                 } else {
-                    problems.push_back("The ini store " + s.ini_store + " was missing and has " +
-                                       "been created again");
+                    notes.push_back("The ini store " + s.ini_store + " was missing and has " +
+                                    "been created again");
                 }
             }
             if (platform_.file_exists(s.ini_store, true)) {
-                auto failed = copy_listed_files(s.ini_store);
-                problems.insert(problems.end(), failed.begin(), failed.end());
+                problems = copy_listed_files(s.ini_store);
             }
         }
         File1.set_pattern("*.*");
         move_lists(s.win_dir);
-        report_lines_after_report(problems);
+        report_ini_phase(notes, problems);
     } catch (const FileServiceError& failure) {
         File1.set_pattern("*.*");
         report_move_failure(failure);
@@ -114,6 +128,7 @@ void Engine::Command3_Click() {
             Dir1.list(Dir1.list_index()) != Dir1.path()) {
             return;
         }
+        std::vector<std::string> notes;
         std::vector<std::string> problems;
         if (surface_.query("O.K to RESTORE ini files") == Answer::Ok) {
             if (!platform_.file_exists(s.ini_store, true)) {
@@ -127,7 +142,7 @@ void Engine::Command3_Click() {
         }
         File1.set_pattern("*.*");
         move_lists(s.win_dir);
-        report_lines_after_report(problems);
+        report_ini_phase(notes, problems);
     } catch (const FileServiceError& failure) {
         File1.set_pattern("*.*");
         report_move_failure(failure);
