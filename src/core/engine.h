@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "snapshot/dir_list.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,14 +58,27 @@ class Engine {
     void storing_flow();
     void checking_flow_from_walk();
 
+    // True when Dir1's open directory has an archive and is its highlighted entry, as a
+    // double-click leaves it: the only selection that is checked.
+    bool selection_checkable() const;
+
     // Moves both lists to a directory (raising Dir1's Change) and repaints. Throws
     // FileServiceError when the directory cannot be opened.
     void move_lists(const std::string& directory);
+
+    // The system commands' ini phase: what it has to tell, and what went wrong.
+    struct IniPhase {
+        std::vector<std::string> notes;
+        std::vector<std::string> problems;
+    };
+    IniPhase store_ini_files();
+    IniPhase restore_ini_files();
+    void finish_ini_phase(const IniPhase& phase);
+    void report_ini_phase(const IniPhase& phase);
     std::vector<std::string> copy_listed_files(const std::string& destination);
-    void report_ini_phase(const std::vector<std::string>& notes,
-                          const std::vector<std::string>& problems);
+    bool moving_lists(const std::function<bool()>& steps);
     bool system_directory_known();
-    void report_move_failure(const FileServiceError& failure);
+
     void light(Light which);
 
     const Platform& platform_;

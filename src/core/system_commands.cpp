@@ -47,13 +47,13 @@ std::vector<std::string> Engine::copy_listed_files(const std::string& destinatio
 // What the ini phase has to tell goes below the report that the last move of the lists
 // wrote. A file that could not be copied is also shown in an Error box, since the flow that
 // follows rewrites the report pane.
-void Engine::report_ini_phase(const std::vector<std::string>& notes,
-                              const std::vector<std::string>& problems) {
-    if (notes.empty() && problems.empty()) {
+void Engine::report_ini_phase(const IniPhase& phase) {
+    const auto& problems = phase.problems;
+    if (phase.notes.empty() && problems.empty()) {
         return;
     }
     surface_.append_text(state.nl);
-    for (const auto* lines : {&notes, &problems}) {
+    for (const auto* lines : {&phase.notes, &problems}) {
         for (const auto& line : *lines) {
             surface_.append_line(line);
         }
@@ -76,80 +76,93 @@ bool Engine::system_directory_known() {
     return true;
 }
 
-// Reports a directory that could not be opened during a system command, which then ends.
-void Engine::report_move_failure(const FileServiceError& failure) {
-    surface_.error_box("The directory " + failure.path() + " cannot be opened .", failure.what());
+// Copies the system directory's ini files into the ini store, creating the store again
+// when it has gone.
+Engine::IniPhase Engine::store_ini_files() {
+    auto& s = state;
+    IniPhase phase;
+    File1.set_pattern("*.ini");
+    move_lists(s.win_dir);
+    if (!platform_.file_exists(s.ini_store, true)) {
+        if (const auto ec = platform_.create_directory(s.ini_store)) {
+            phase.problems.push_back("The ini store " + s.ini_store +
+                                     " could not be created: " + ec.message());
+            return phase;
+        }
+        phase.notes.push_back("The ini store " + s.ini_store +
+                              " was missing and has been created again");
+    }
+    phase.problems = copy_listed_files(s.ini_store);
+    return phase;
+}
+
+// Copies the ini store's files back into the system directory.
+Engine::IniPhase Engine::restore_ini_files() {
+    auto& s = state;
+    IniPhase phase;
+    if (!platform_.file_exists(s.ini_store, true)) {
+        phase.problems.push_back("The ini store " + s.ini_store +
+                                 " is missing : no ini file was restored");
+        return phase;
+    }
+    File1.set_pattern("*.ini");
+    move_lists(s.ini_store);
+    phase.problems = copy_listed_files(s.win_dir);
+    return phase;
+}
+
+// Ends an ini phase on the system directory with every file listed, and tells its outcome.
+void Engine::finish_ini_phase(const IniPhase& phase) {
+    File1.set_pattern("*.*");
+    move_lists(state.win_dir);
+    report_ini_phase(phase);
+}
+
+// Runs the part of a system command that moves the lists; a directory that cannot be
+// opened ends the command with an Error box. False when the command must end.
+bool Engine::moving_lists(const std::function<bool()>& steps) {
+    try {
+        return steps();
+    } catch (const FileServiceError& failure) {
+        File1.set_pattern("*.*");
+        surface_.error_box("The directory " + failure.path() + " cannot be opened .",
+                           failure.what());
+        return false;
+    }
 }
 
 void Engine::Command2_Click() {
-    auto& s = state;
     if (!system_directory_known()) {
         return;
     }
-    try {
-        std::vector<std::string> notes;
-        std::vector<std::string> problems;
-        if (surface_.query("O.K to STORE ini files") == Answer::Ok) {
-            File1.set_pattern("*.ini");
-            move_lists(s.win_dir);
-            if (!platform_.file_exists(s.ini_store, true)) {
-                if (const auto ec = platform_.create_directory(s.ini_store)) {
-                    problems.push_back("The ini store " + s.ini_store +
-                                       " could not be created: " + ec.message());
-                } else {
-                    notes.push_back("The ini store " + s.ini_store + " was missing and has " +
-                                    "been created again");
-                }
-            }
-            if (platform_.file_exists(s.ini_store, true)) {
-                problems = copy_listed_files(s.ini_store);
-            }
-        }
-        File1.set_pattern("*.*");
-        move_lists(s.win_dir);
-        report_ini_phase(notes, problems);
-    } catch (const FileServiceError& failure) {
-        File1.set_pattern("*.*");
-        report_move_failure(failure);
-        return;
+    const bool go_on = moving_lists([this] {
+        const bool store = surface_.query("O.K to STORE ini files") == Answer::Ok;
+        finish_ini_phase(store ? store_ini_files() : IniPhase{});
+        return true;
+    });
+    if (go_on) {
+        storing_flow();
     }
-    storing_flow();
 }
 
 void Engine::Command3_Click() {
-    auto& s = state;
     if (!system_directory_known()) {
         return;
     }
-    try {
+    const bool go_on = moving_lists([this] {
         File1.set_pattern("*.*");
-        move_lists(s.win_dir);
-        if (!archive_exists(platform_, s.archive_name) ||
-            Dir1.list(Dir1.list_index()) != Dir1.path()) {
-            return;
+        move_lists(state.win_dir);
+        if (!selection_checkable()) {
+            return false;
         }
-        std::vector<std::string> notes;
-        std::vector<std::string> problems;
-        if (surface_.query("O.K to RESTORE ini files") == Answer::Ok) {
-            if (!platform_.file_exists(s.ini_store, true)) {
-                problems.push_back("The ini store " + s.ini_store +
-                                   " is missing : no ini file was restored");
-            } else {
-                File1.set_pattern("*.ini");
-                move_lists(s.ini_store);
-                problems = copy_listed_files(s.win_dir);
-            }
-        }
-        File1.set_pattern("*.*");
-        move_lists(s.win_dir);
-        report_ini_phase(notes, problems);
-    } catch (const FileServiceError& failure) {
-        File1.set_pattern("*.*");
-        report_move_failure(failure);
-        return;
+        const bool restore = surface_.query("O.K to RESTORE ini files") == Answer::Ok;
+        finish_ini_phase(restore ? restore_ini_files() : IniPhase{});
+        return true;
+    });
+    if (go_on) {
+        yellow();
+        checking_flow_from_walk();
     }
-    yellow();
-    checking_flow_from_walk();
 }
 
 } // namespace arborin

@@ -27,14 +27,15 @@ void Engine::storing_flow() {
     surface_.replace_report("Tree stored in file " + s.archive_name);
 }
 
+bool Engine::selection_checkable() const {
+    return archive_exists(platform_, state.archive_name) &&
+           Dir1.list(Dir1.list_index()) == Dir1.path();
+}
+
 void Engine::Command4_Click() {
-    const auto& s = state;
-    // Only the open directory, highlighted as a double-click leaves it, is checked, and
-    // only against an archive that exists.
-    if (!archive_exists(platform_, s.archive_name) || Dir1.list(Dir1.list_index()) != Dir1.path()) {
-        return;
+    if (selection_checkable()) {
+        checking_flow_from_walk();
     }
-    checking_flow_from_walk();
 }
 
 void Engine::checking_flow_from_walk() {
