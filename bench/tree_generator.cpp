@@ -35,24 +35,17 @@ void make_file(const std::string& path) {
     }
 }
 
-// Zero-padded to at least five digits, wide enough for the largest number of the run, so
-// that byte order and numeric order agree.
+// Names the entries of one run, all padded to the width of its largest number.
 class Namer {
   public:
-    explicit Namer(std::int64_t largest) {
-        width_ = std::max<std::size_t>(5, std::to_string(largest).size());
-    }
+    explicit Namer(std::int64_t largest) : largest_(largest) {}
 
     std::string operator()(char prefix, std::int64_t number, std::string_view suffix) const {
-        std::string digits = std::to_string(number);
-        std::string name(1, prefix);
-        name.append(width_ - std::min(width_, digits.size()), '0');
-        name.append(digits).append(suffix);
-        return name;
+        return numbered_name(prefix, number, largest_, suffix);
     }
 
   private:
-    std::size_t width_ = 5;
+    std::int64_t largest_;
 };
 
 std::string child(const std::string& dir, const std::string& name) {
@@ -125,6 +118,16 @@ void list_tree(const std::string& root, std::vector<std::string>& dirs, std::int
 }
 
 } // namespace
+
+std::string numbered_name(char prefix, std::int64_t number, std::int64_t largest,
+                          std::string_view suffix) {
+    const std::size_t width = std::max<std::size_t>(5, std::to_string(largest).size());
+    const std::string digits = std::to_string(number);
+    std::string name(1, prefix);
+    name.append(width - std::min(width, digits.size()), '0');
+    name.append(digits).append(suffix);
+    return name;
+}
 
 TreeCounts generate_tree(TreeShape shape, std::int64_t n, const std::string& root) {
     prepare_root(root);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace arborin::bench {
 
@@ -24,6 +25,13 @@ struct TreeCounts {
 // deterministic: directories d00001, d00002, ..., files f00001.txt, ... Throws
 // std::system_error on any file-system failure.
 TreeCounts generate_tree(TreeShape shape, std::int64_t n, const std::string& root);
+
+// The name of entry `number` of a run whose largest number is `largest`: the prefix, the
+// number zero-padded to at least five digits and to the width of `largest` (so that byte
+// order and numeric order agree), then the suffix. numbered_name('f', 7, 10, ".txt") is
+// "f00007.txt".
+std::string numbered_name(char prefix, std::int64_t number, std::int64_t largest,
+                          std::string_view suffix);
 
 // Adds percent % of the tree's file count as new files (a00001.txt, ...), spread round-robin
 // over its directories in name order. Links are not followed. Returns how many were added.
