@@ -60,6 +60,8 @@ class DirList {
 
     const Listing& listing() const { return *current_.get(); }
     const ListingPtr& shared_listing() const { return current_.get(); }
+    // False while the open directory's entries have not been read: asking for them reads.
+    bool is_read() const { return current_.is_read(); }
 
     std::function<void()> on_change;
 
@@ -91,6 +93,8 @@ class FileList {
     void set_pattern(std::string pattern);
 
     std::size_t list_count() const;
+    // False while the directory's files have not been read: asking for them reads.
+    bool is_read() const { return current_.is_read(); }
     // A bare file name; index from 0 to list_count() - 1.
     const std::string& list(std::size_t index) const;
 

@@ -32,14 +32,14 @@ DirListModel::DirListModel(const DirList& list, QIcon open_folder, QIcon closed_
     refresh();
 }
 
-void DirListModel::refresh() {
+void DirListModel::refresh(bool may_read) {
     beginResetModel();
     ancestors_.clear();
     const int above = list_.ancestor_count();
     for (int index = -above; index <= -1; ++index) {
         ancestors_.push_back(shown_name(list_.list(index)));
     }
-    subdirectories_ = static_cast<int>(list_.list_count());
+    subdirectories_ = may_read || list_.is_read() ? static_cast<int>(list_.list_count()) : 0;
     endResetModel();
 }
 
@@ -60,6 +60,9 @@ QVariant DirListModel::data(const QModelIndex& index, int role) const {
             return to_qstring(ancestors_[static_cast<std::size_t>(row)]);
         } else {
             // The list may have moved since the last refresh; such a row shows nothing.
+            if (!list_.is_read()) {
+                return QString();
+            }
             const auto& names = list_.listing().subdirs;
             const auto at = static_cast<std::size_t>(row - above);
             return at < names.size() ? to_qstring(names[at]) : QString();
@@ -88,9 +91,9 @@ FileListModel::FileListModel(const FileList& list, QIcon file_icon, QObject* par
     refresh();
 }
 
-void FileListModel::refresh() {
+void FileListModel::refresh(bool may_read) {
     beginResetModel();
-    rows_ = static_cast<int>(list_.list_count());
+    rows_ = may_read || list_.is_read() ? static_cast<int>(list_.list_count()) : 0;
     endResetModel();
 }
 
@@ -100,7 +103,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
-    if (!index.isValid() || index.row() >= rows_ || row >= list_.list_count()) {
+    if (!index.isValid() || index.row() >= rows_ || !list_.is_read() || row >= list_.list_count()) {
         return {};
     }
     switch (role) {

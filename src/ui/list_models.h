@@ -26,7 +26,9 @@ class DirListModel final : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void refresh();
+    // Shows the list as it stands. Unless may_read, a directory whose entries the engine has
+    // not read shows without them: reading them would cost what the engine saved.
+    void refresh(bool may_read = true);
     // The list's own index of a row (-1 the open directory, -2 ... its ancestors, 0 ... its
     // subdirectories), and back.
     int list_index_of_row(int row) const;
@@ -48,7 +50,8 @@ class FileListModel final : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void refresh();
+    // As DirListModel::refresh.
+    void refresh(bool may_read = true);
 
   private:
     const FileList& list_;

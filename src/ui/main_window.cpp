@@ -213,9 +213,12 @@ void MainWindow::run_command(const std::function<void()>& command) {
 
 void MainWindow::open_directory_at_row(int row) {
     const std::string path = engine_->Dir1.list(dir_model_->list_index_of_row(row));
-    if (path.empty()) {
-        return;
+    if (!path.empty()) {
+        open_directory(path);
     }
+}
+
+void MainWindow::open_directory(const std::string& path) {
     run_command([this, &path] {
         try {
             engine_->Dir1.set_path(path);
@@ -236,18 +239,23 @@ void MainWindow::highlight_row(int row) {
 void MainWindow::sync_lists(bool force) {
     const DirList& dirs = engine_->Dir1;
     const FileList& files = engine_->File1;
-    const bool dir_moved = force || dirs.path() != shown_.dir_path ||
-                           dirs.shared_listing().get() != shown_.dir_listing;
+    // While a command runs the views show only what the engine has read; between commands
+    // they show everything.
+    const bool may_read = !running_;
+    const void* dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
+    const std::size_t file_count = files.is_read() ? files.list_count() : 0;
+    const bool dir_moved =
+        force || dirs.path() != shown_.dir_path || dir_listing != shown_.dir_listing;
     const bool highlight_moved = dir_moved || dirs.list_index() != shown_.dir_index;
     const bool files_moved = force || files.path() != shown_.file_path ||
                              files.pattern() != shown_.file_pattern ||
-                             files.list_count() != shown_.file_count;
+                             file_count != shown_.file_count;
 
     syncing_lists_ = true;
     if (dir_moved) {
-        dir_model_->refresh();
+        dir_model_->refresh(may_read);
         shown_.dir_path = dirs.path();
-        shown_.dir_listing = dirs.shared_listing().get();
+        shown_.dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
     }
     if (highlight_moved) {
         const QModelIndex current =
@@ -257,10 +265,10 @@ void MainWindow::sync_lists(bool force) {
         shown_.dir_index = dirs.list_index();
     }
     if (files_moved) {
-        file_model_->refresh();
+        file_model_->refresh(may_read);
         shown_.file_path = files.path();
         shown_.file_pattern = files.pattern();
-        shown_.file_count = files.list_count();
+        shown_.file_count = files.is_read() ? files.list_count() : 0;
     }
     syncing_lists_ = false;
 }

@@ -37,6 +37,8 @@ class MainWindow final : public QWidget {
 
     // Places the controls for the window's outer size; nothing while minimised.
     void apply_layout();
+    // Opens a directory in Dir1, as a double-click on its entry does.
+    void open_directory(const std::string& path);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -103,7 +103,12 @@ void ReportPane::flush(bool final) {
     QTextCursor end(&document);
     end.movePosition(QTextCursor::End);
     end.insertText(batch);
-    document.setUndoRedoEnabled(true);
+    document.setUndoRedoEnabled(!undo_held_);
+}
+
+void ReportPane::hold_undo(bool held) {
+    undo_held_ = held;
+    edit_.document()->setUndoRedoEnabled(!held);
 }
 
 void ReportPane::resync_from_widget() const {

@@ -29,6 +29,10 @@ class ReportPane {
     // is kept back, as the next append may complete it to a CR LF.
     void flush(bool final = true);
 
+    // While held, the engine's writes go into the document without the toggling of its
+    // undo history that each flush otherwise needs; the user cannot edit meanwhile.
+    void hold_undo(bool held);
+
   private:
     void resync_from_widget() const;
 
@@ -38,6 +42,7 @@ class ReportPane {
     mutable bool edited_by_user_ = false;
     std::string pending_;
     bool writing_ = false;
+    bool undo_held_ = false;
 };
 
 // The text box's form of a report text (LF line breaks) and back (CR LF).

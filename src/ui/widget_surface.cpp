@@ -107,12 +107,14 @@ void WidgetSurface::error_box(std::string_view message, std::string_view detail)
 
 void WidgetSurface::begin_command() {
     throttled_ = true;
+    pane_.hold_undo(true);
     since_frame_.start();
 }
 
 void WidgetSurface::end_command() {
     throttled_ = false;
     follow_now();
+    pane_.hold_undo(false);
 }
 
 void WidgetSurface::follow_now() {

@@ -1,0 +1,179 @@
+#include "window_run.h"
+
+#include "platform/posix_platform.h"
+#include "snapshot/archive.h"
+#include "ui/main_window.h"
+#include "ui/report_pane.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace arborin::bench {
+
+namespace {
+
+struct SeenBox {
+    bool is_query = false;
+    std::string message;
+    std::string detail;
+};
+
+// Answers every modal message box as it opens and records it.
+class BoxAnswerer {
+  public:
+    explicit BoxAnswerer(Answer answer) : answer_(answer) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(1);
+    }
+
+    std::vector<SeenBox> seen;
+
+  private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->property("answered").toBool()) {
+            return;
+        }
+        box->setProperty("answered", true);
+        const bool is_query = box->button(QMessageBox::Cancel) != nullptr;
+        seen.push_back({is_query, box->text().toStdString(), box->detailedText().toStdString()});
+        const auto button =
+            !is_query || answer_ == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+        box->button(button)->click();
+    }
+
+    Answer answer_;
+    QTimer timer_;
+};
+
+// The application the window needs; made here, offscreen, when the caller has none.
+class ApplicationScope {
+  public:
+    ApplicationScope() {
+        if (QApplication::instance() != nullptr) {
+            return;
+        }
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            args_.push_back(platform_option_.data());
+            args_.push_back(offscreen_.data());
+        }
+        argc_ = static_cast<int>(args_.size());
+        application_.emplace(argc_, args_.data());
+    }
+
+  private:
+    std::string name_ = "arborin_bench";
+    std::string platform_option_ = "-platform";
+    std::string offscreen_ = "offscreen";
+    std::vector<char*> args_{name_.data()};
+    int argc_ = 0;
+    std::optional<QApplication> application_;
+};
+
+std::string shown_light(const ui::MainWindow& window) {
+    const std::pair<const char*, const char*> pictures[] = {
+        {"Image1", "red"}, {"Image2", "yellow"}, {"Image3", "green"}};
+    for (const auto& [name, colour] : pictures) {
+        const auto* picture = window.findChild<QLabel*>(QString::fromLatin1(name));
+        if (picture != nullptr && !picture->isHidden()) {
+            return colour;
+        }
+    }
+    return {};
+}
+
+// Text1 as the user sees it, with the report's CR LF line ends.
+std::string shown_report(const ui::MainWindow& window) {
+    const auto* text1 = window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    QString raw = text1->document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return ui::from_widget_text(raw);
+}
+
+void add_box_lines(const std::vector<SeenBox>& boxes, std::vector<std::string>& lines) {
+    for (const SeenBox& box : boxes) {
+        lines.push_back((box.is_query ? "Query: " : "Error: ") + box.message);
+        std::string_view detail = box.detail;
+        while (!detail.empty()) {
+            const auto end = detail.find('\n');
+            lines.push_back("  " + std::string(detail.substr(0, end)));
+            detail = end == std::string_view::npos ? std::string_view() : detail.substr(end + 1);
+        }
+    }
+}
+
+struct WindowOutcome {
+    int status = 0;
+    std::string report;
+    std::vector<SeenBox> boxes;
+    std::string light;
+};
+
+WindowOutcome run(bool store, const std::string& tree, const std::string& data_dir, Answer answer) {
+    const ApplicationScope application;
+    const PosixPlatform platform(PosixLocations{.working_directory = data_dir});
+    ui::MainWindow window(platform);
+    window.show();
+    BoxAnswerer answerer(store ? Answer::Ok : answer);
+
+    WindowOutcome outcome;
+    window.open_directory(tree);
+    if (window.engine().Dir1.path() != tree) {
+        outcome.status = 2;
+    } else if (!store && !archive_exists(platform, window.engine().state.archive_name)) {
+        outcome.status = 1;
+    } else {
+        window.findChild<QPushButton*>(QString::fromLatin1(store ? "Command1" : "Command4"))
+            ->click();
+    }
+    outcome.report = shown_report(window);
+    outcome.boxes = std::move(answerer.seen);
+    outcome.light = shown_light(window);
+    return outcome;
+}
+
+} // namespace
+
+int run_in_window(std::string_view mode, const std::string& tree, const std::string& data_dir,
+                  Answer answer, std::string& report_out, std::vector<std::string>& box_lines,
+                  std::string& final_light) {
+    WindowOutcome outcome = run(mode == "store", tree, data_dir, answer);
+    report_out = std::move(outcome.report);
+    add_box_lines(outcome.boxes, box_lines);
+    final_light = std::move(outcome.light);
+    return outcome.status;
+}
+
+FlowOutcome run_window_flow(const FlowRequest& request) {
+    const bool store = request.command == FlowRequest::Command::Store;
+    WindowOutcome outcome = run(store, request.tree, request.data_dir, request.answer);
+    FlowOutcome flow;
+    if (outcome.status == 2) {
+        throw FileServiceError(request.tree, outcome.boxes.empty()
+                                                 ? "the directory cannot be opened"
+                                                 : outcome.boxes.back().detail);
+    }
+    if (outcome.status == 1) {
+        return flow;
+    }
+    flow.ran = true;
+    flow.report = std::move(outcome.report);
+    for (SeenBox& box : outcome.boxes) {
+        flow.boxes.push_back({box.is_query, std::move(box.message), std::move(box.detail)});
+    }
+    flow.light = outcome.light == "red"     ? Light::Red
+                 : outcome.light == "green" ? Light::Green
+                                            : Light::Yellow;
+    return flow;
+}
+
+} // namespace arborin::bench
