@@ -32,7 +32,6 @@ class MainWindow final : public QWidget {
 
     Engine& engine() { return *engine_; }
     const Engine& engine() const { return *engine_; }
-    const WidgetSurface& surface() const { return *surface_; }
     bool command_running() const { return running_; }
 
     // Places the controls for the window's outer size; nothing while minimised.

@@ -47,7 +47,6 @@ class WidgetSurface final : public FeedbackSurface {
     void begin_command();
     void end_command();
 
-    double progress_max() const { return max_; }
     // Runs whenever the widgets are brought up to date: the window's lists follow there.
     std::function<void()> on_present;
 

@@ -1,3 +1,4 @@
+#include "ui/input_blocker.h"
 #include "ui/widget_surface.h"
 #include "window_rig.h"
 
@@ -122,6 +123,31 @@ TEST(ProgressBar, FramesLetTheEventLoopRunDuringLongWork) {
     }
     rig.surface.end_command();
     EXPECT_TRUE(timer_ran);
+}
+
+TEST(InputBlocker, DropsInputToItsWindowOnlyWhileItLives) {
+    QWidget blocked_window;
+    auto* blocked = new QPushButton("blocked", &blocked_window);
+    QWidget other_window;
+    auto* other = new QPushButton("other", &other_window);
+    blocked_window.show();
+    other_window.show();
+    int blocked_clicks = 0;
+    int other_clicks = 0;
+    QObject::connect(blocked, &QPushButton::clicked, [&] { ++blocked_clicks; });
+    QObject::connect(other, &QPushButton::clicked, [&] { ++other_clicks; });
+
+    {
+        const ui::InputBlocker blocker(blocked_window);
+        QTest::mouseClick(blocked, Qt::LeftButton);
+        QTest::keyClick(blocked, Qt::Key_Space);
+        QTest::mouseClick(other, Qt::LeftButton);
+    }
+    EXPECT_EQ(blocked_clicks, 0);
+    EXPECT_EQ(other_clicks, 1);
+
+    QTest::mouseClick(blocked, Qt::LeftButton);
+    EXPECT_EQ(blocked_clicks, 1);
 }
 
 struct BoxCase {

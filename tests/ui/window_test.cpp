@@ -202,6 +202,33 @@ TEST(MainWindow, HelpBringsBackTheManualAndTouchesNothingElse) {
     EXPECT_EQ(rig.control<QProgressBar>("ProgressBar1")->value(), 0);
 }
 
+TEST(MainWindow, SingleClickOnlyHighlightsWhileEnterAndDoubleClickOpen) {
+    WindowRig rig;
+    make_tree(rig.data + "/one", {"inner/"});
+    make_tree(rig.data + "/two", {"x.txt"});
+    rig.show();
+    const Engine& engine = rig.window->engine();
+
+    rig.click_dir1("two");
+    EXPECT_EQ(engine.Dir1.path(), rig.data);
+    EXPECT_EQ(engine.Dir1.list(engine.Dir1.list_index()), rig.data + "/two");
+    EXPECT_EQ(rig.report(), kHelpText);
+
+    QTest::keyClick(rig.dir1(), Qt::Key_Return);
+    EXPECT_EQ(engine.Dir1.path(), rig.data + "/two");
+    EXPECT_EQ(engine.Dir1.list_index(), -1);
+    EXPECT_EQ(rig.dir1()->currentIndex().data().toString(), "two");
+    EXPECT_EQ(rig.control<QListView>("File1")->model()->index(0, 0).data().toString(), "x.txt");
+
+    // Up through an ancestor and down again by double-clicks.
+    rig.double_click_dir1("data");
+    EXPECT_EQ(engine.Dir1.path(), rig.data);
+    rig.double_click_dir1("one");
+    EXPECT_EQ(engine.Dir1.path(), rig.data + "/one");
+    EXPECT_GE(rig.dir1_row("inner"), 0);
+    EXPECT_EQ(rig.report(), "archive " + engine.state.archive_name + " Not found !");
+}
+
 TEST(MainWindow, OpeningADirectoryThatIsGoneShowsAnErrorBox) {
     WindowRig rig;
     make_tree(rig.data + "/gone", {"a.txt"});
