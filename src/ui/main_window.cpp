@@ -192,15 +192,9 @@ void MainWindow::run_command(const std::function<void()>& command) {
         try {
             command();
         } catch (const std::exception& failure) {
-            // The engine's flags must not stay set by a command that did not finish, or
-            // opening a directory would do nothing from now on.
-            engine_->state.busy = false;
-            engine_->state.file_mode = false;
-            surface_->error_box("The command could not be finished .", failure.what());
+            recover_from_failure(failure.what());
         } catch (...) {
-            engine_->state.busy = false;
-            engine_->state.file_mode = false;
-            surface_->error_box("The command could not be finished .", "unknown failure");
+            recover_from_failure("unknown failure");
         }
         surface_->end_command();
         // Input that reached the window while the command ran is dropped here rather than
@@ -209,6 +203,14 @@ void MainWindow::run_command(const std::function<void()>& command) {
     }
     running_ = false;
     sync_lists(true);
+}
+
+void MainWindow::recover_from_failure(std::string_view cause) {
+    // The engine's flags must not stay set by a command that did not finish, or opening a
+    // directory would do nothing from now on.
+    engine_->state.busy = false;
+    engine_->state.file_mode = false;
+    surface_->error_box("The command could not be finished .", cause);
 }
 
 void MainWindow::open_directory_at_row(int row) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QListView;
@@ -59,6 +60,8 @@ class MainWindow final : public QWidget {
     // closed until it ends, and a failure it did not handle reaches the user in a box.
     void run_command(const std::function<void()>& command);
     void run_handler(void (Engine::*handler)());
+    // After a failure that escaped the engine: clears its flags and tells the user.
+    void recover_from_failure(std::string_view cause);
     void open_directory_at_row(int row);
     void highlight_row(int row);
     // Brings the list views up to the engine's lists; cheap when nothing moved.
