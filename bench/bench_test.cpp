@@ -47,13 +47,19 @@ struct ShapeCase {
 
 class GeneratedTree : public ::testing::TestWithParam<ShapeCase> {};
 
+std::string case_name(const ::testing::TestParamInfo<ShapeCase>& info) {
+    static constexpr const char* kShapes[] = {"Deep", "Wide", "Flat"};
+    return kShapes[static_cast<int>(info.param.shape)] + std::to_string(info.param.n);
+}
+
 // 73 directories fill three levels of fan-out 8 (1 + 8 + 64); the 74th opens a fourth.
 INSTANTIATE_TEST_SUITE_P(Shapes, GeneratedTree,
                          ::testing::Values(ShapeCase{TreeShape::Deep, 1, {1, 10, 0}},
                                            ShapeCase{TreeShape::Deep, 73, {73, 730, 2}},
                                            ShapeCase{TreeShape::Deep, 74, {74, 740, 3}},
                                            ShapeCase{TreeShape::Wide, 12, {13, 0, 1}},
-                                           ShapeCase{TreeShape::Flat, 12, {1, 12, 0}}));
+                                           ShapeCase{TreeShape::Flat, 12, {1, 12, 0}}),
+                         case_name);
 
 TEST_P(GeneratedTree, HasTheCountsItReports) {
     const auto& [shape, n, expected] = GetParam();
