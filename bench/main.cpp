@@ -4,6 +4,9 @@
 #include "flow.h"
 #include "platform/platform.h"
 #include "tree_generator.h"
+#ifdef ARBORIN_BENCH_WINDOW
+#include "window_run.h"
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -39,10 +42,14 @@ struct UsageError {
 
 using FlowRunner = std::function<FlowOutcome(const FlowRequest&)>;
 
-// The runner behind --window: the same flows through the real window. Empty while the
-// window runner is not part of this build.
+// The runner behind --window: the same flows through the real window. Empty when the
+// window is not part of this build.
 std::optional<FlowRunner> window_runner() {
+#ifdef ARBORIN_BENCH_WINDOW
+    return FlowRunner(arborin::bench::run_window_flow);
+#else
     return std::nullopt;
+#endif
 }
 
 // A real directory as the directory list would show it: absolute, links resolved.

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -55,6 +56,14 @@ class BoxAnswerer {
     QTimer timer_;
 };
 
+// Qt's own remarks about the offscreen platform (no runtime directory, no size hints) would
+// mix with the driver's box lines on stderr; only its errors are let through.
+void keep_qt_errors_only(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "Qt: %s\n", message.toLocal8Bit().constData());
+    }
+}
+
 // The application the window needs; made here, offscreen, when the caller has none.
 class ApplicationScope {
   public:
@@ -62,7 +71,9 @@ class ApplicationScope {
         if (QApplication::instance() != nullptr) {
             return;
         }
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        qInstallMessageHandler(keep_qt_errors_only);
+        const char* chosen = std::getenv("QT_QPA_PLATFORM");
+        if (chosen == nullptr || *chosen == '\0') {
             args_.push_back(platform_option_.data());
             args_.push_back(offscreen_.data());
         }
