@@ -99,18 +99,39 @@ class ArchiveBlocks {
     std::optional<std::unordered_map<std::string_view, BlockPosition>> index_;
 };
 
-// Reads a block's file names as full paths into a list, which keeps its capacity from block
-// to block.
-void read_entries(SnapshotReader& reader, std::string_view dir_prefix,
-                  std::vector<std::string>& list) {
-    list.clear();
-    std::string_view name;
-    while (reader.next_name(name)) {
-        std::string& entry = list.emplace_back();
-        entry.reserve(dir_prefix.size() + name.size());
-        entry.append(dir_prefix).append(name);
+// A block's file names, kept back to back in one buffer that keeps its capacity from block
+// to block. An unchanged directory gives the same names in both files; they are then
+// compared as they are, without making a full path of each.
+class BlockNames {
+  public:
+    void read(SnapshotReader& reader) {
+        text_.clear();
+        ends_.clear();
+        std::string_view name;
+        while (reader.next_name(name)) {
+            text_.append(name);
+            ends_.push_back(text_.size());
+        }
     }
-}
+
+    bool operator==(const BlockNames& other) const {
+        return ends_ == other.ends_ && text_ == other.text_;
+    }
+
+    // The names as full paths, into a list that keeps its capacity.
+    void to_entries(std::string_view dir_prefix, std::vector<std::string>& list) const {
+        list.resize(ends_.size());
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < ends_.size(); ++i) {
+            list[i].assign(dir_prefix).append(text_, begin, ends_[i] - begin);
+            begin = ends_[i];
+        }
+    }
+
+  private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
 
 } // namespace
 
@@ -135,6 +156,8 @@ void Engine::compare_files() {
         SnapshotReader junk(s.junk_file, kJunkRole, sep());
         ArchiveBlocks archive(s.archive_name, sep());
         archive_root = archive.first_path();
+        BlockNames current_names;
+        BlockNames stored_names;
         std::size_t level = 0;
         while (junk.next_block()) {
             ++level;
@@ -146,13 +169,15 @@ void Engine::compare_files() {
             surface_.repaint();
 
             s.dir_prefix = join_path(dir, {}, sep());
-            read_entries(junk, s.dir_prefix, s.current_list);
-            s.current_count = s.current_list.size();
-            read_entries(archive.block_for(dir), s.dir_prefix, s.stored_list);
-            s.stored_count = s.stored_list.size();
+            current_names.read(junk);
+            stored_names.read(archive.block_for(dir));
             // The system's temporary directory changes all the time; its subdirectories
             // are compared like any others.
-            if (!equal_ignoring_case(s.dir_prefix, s.temp_dir)) {
+            if (stored_names != current_names && !equal_ignoring_case(s.dir_prefix, s.temp_dir)) {
+                current_names.to_entries(s.dir_prefix, s.current_list);
+                s.current_count = s.current_list.size();
+                stored_names.to_entries(s.dir_prefix, s.stored_list);
+                s.stored_count = s.stored_list.size();
                 compare();
             }
         }
