@@ -107,6 +107,7 @@ std::string shown_report(const ui::MainWindow& window) {
     const auto* text1 = window.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
     QString raw = text1->document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return ui::from_widget_text(raw);
 }
 

@@ -20,7 +20,33 @@ class WriteScope {
     bool& writing_;
 };
 
+// The report's lines go into the document as soft line breaks within paragraphs of this many
+// lines: the text shows and copies the same, but a long report makes a few thousand
+// paragraphs instead of one per line, which is what costs time in the text box.
+constexpr std::size_t kLinesPerParagraph = 64;
+constexpr std::string_view kSoftBreak = "\u2028"; // U+2028 LINE SEPARATOR, in UTF-8
+
 } // namespace
+
+QString ReportPane::to_document_text(std::string_view report_text) {
+    std::string text;
+    text.reserve(report_text.size() + report_text.size() / 32);
+    for (std::size_t i = 0; i < report_text.size(); ++i) {
+        const char c = report_text[i];
+        if (c == '\r' && i + 1 < report_text.size() && report_text[i + 1] == '\n') {
+            continue;
+        }
+        if (c != '\n') {
+            text.push_back(c);
+        } else if (++lines_in_paragraph_ < kLinesPerParagraph) {
+            text.append(kSoftBreak);
+        } else {
+            text.push_back('\n');
+            lines_in_paragraph_ = 0;
+        }
+    }
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QString to_widget_text(std::string_view report_text) {
     std::string text;
@@ -66,7 +92,8 @@ void ReportPane::replace(std::string_view text) {
     report_.assign(text);
     edited_by_user_ = false;
     const WriteScope scope(writing_);
-    edit_.setPlainText(to_widget_text(text));
+    lines_in_paragraph_ = 0;
+    edit_.setPlainText(to_document_text(text));
 }
 
 void ReportPane::append(std::string_view text) {
@@ -92,7 +119,7 @@ void ReportPane::flush(bool final) {
     if (length == 0) {
         return;
     }
-    const QString batch = to_widget_text(std::string_view(pending_).substr(0, length));
+    const QString batch = to_document_text(std::string_view(pending_).substr(0, length));
     pending_.erase(0, length);
 
     const WriteScope scope(writing_);

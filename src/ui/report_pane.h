@@ -35,6 +35,7 @@ class ReportPane {
 
   private:
     void resync_from_widget() const;
+    QString to_document_text(std::string_view report_text);
 
     QPlainTextEdit& edit_;
     QMetaObject::Connection edits_;
@@ -43,6 +44,7 @@ class ReportPane {
     std::string pending_;
     bool writing_ = false;
     bool undo_held_ = false;
+    std::size_t lines_in_paragraph_ = 0; // soft line breaks in the document's last paragraph
 };
 
 // The text box's form of a report text (LF line breaks) and back (CR LF).
