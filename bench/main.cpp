@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,8 +43,8 @@ struct UsageError {
 
 using FlowRunner = std::function<FlowOutcome(const FlowRequest&)>;
 
-// The runner behind --window: the same flows through the real window. Empty when the
-// window is not part of this build.
+// The runner behind --window: the same flows through the real window. Empty in the
+// headless driver, which leaves the window to its sibling program.
 std::optional<FlowRunner> window_runner() {
 #ifdef ARBORIN_BENCH_WINDOW
     return FlowRunner(arborin::bench::run_window_flow);
@@ -51,6 +52,27 @@ std::optional<FlowRunner> window_runner() {
     return std::nullopt;
 #endif
 }
+
+#ifndef ARBORIN_BENCH_WINDOW
+// The headless driver does not load the window's libraries, so that its own timings and
+// memory are the engine's alone; --window hands the whole call to the driver built with the
+// window, which stands beside it.
+void hand_window_runs_to_sibling(char** argv) {
+    if (argv[1] == nullptr || std::string_view(argv[1]) != "--window") {
+        return;
+    }
+    std::error_code ec;
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        return;
+    }
+    const std::string sibling = (self.parent_path() / "arborin_bench_window").string();
+    if (fs::exists(sibling, ec)) {
+        ::execv(sibling.c_str(), argv);
+        std::perror(sibling.c_str());
+    }
+}
+#endif
 
 // A real directory as the directory list would show it: absolute, links resolved.
 std::string directory_arg(std::string_view what, const std::string& arg) {
@@ -187,6 +209,9 @@ int run(std::span<const std::string> args) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef ARBORIN_BENCH_WINDOW
+    hand_window_runs_to_sibling(argv);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         return run(args);

@@ -7,15 +7,14 @@ namespace arborin {
 
 void return_lists_to_root(Engine& engine) {
     const std::string& root = engine.state.scan_root;
-    try {
-        engine.Dir1.set_path(root);
-        engine.File1.show(engine.Dir1.shared_listing());
-    } catch (const FileServiceError& failure) {
+    // The lists show the checked directory again; its entries are read when something asks
+    // for them, so a large directory is not read once more only to stand on it.
+    engine.Dir1.open_to_show(root);
+    engine.File1.show_unread(root);
+    if (engine.platform().entry_kind(root) != EntryKind::Directory) {
         // The checked directory itself can no longer be read: the lists stand on it anyway,
         // showing no entries, and the report says why.
-        engine.Dir1.open_to_show(root);
-        engine.File1.show_unread(root);
-        engine.surface().append_line(failure.what());
+        engine.surface().append_line("The checked directory " + root + " cannot be read any more");
     }
 }
 

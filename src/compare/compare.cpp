@@ -2,8 +2,10 @@
 #include "core/engine.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
-#include <unordered_set>
+#include <string_view>
+#include <vector>
 
 namespace arborin {
 
@@ -16,14 +18,45 @@ std::span<const std::string> entries_of(const std::vector<std::string>& list, st
     return {list.data(), std::min(count, list.size())};
 }
 
-std::unordered_set<std::string_view> entry_set(std::span<const std::string> entries) {
-    std::unordered_set<std::string_view> set;
-    set.reserve(entries.size());
-    for (const auto& entry : entries) {
-        set.insert(entry);
+// The entries of a list, found by their text: an open-addressing table of positions in the
+// list, sized once, so that a large directory costs no allocation per entry.
+class EntrySet {
+  public:
+    explicit EntrySet(std::span<const std::string> entries) : entries_(entries) {
+        std::size_t size = 16;
+        while (size < 2 * entries.size()) {
+            size *= 2;
+        }
+        slots_.assign(size, kEmpty);
+        mask_ = size - 1;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            std::size_t slot = std::hash<std::string_view>{}(entries[i]) & mask_;
+            while (slots_[slot] != kEmpty) {
+                if (entries_[slots_[slot]] == entries[i]) {
+                    break; // a repeated entry: the first one stands for both
+                }
+                slot = (slot + 1) & mask_;
+            }
+            slots_[slot] = i;
+        }
     }
-    return set;
-}
+
+    bool contains(std::string_view entry) const {
+        for (std::size_t slot = std::hash<std::string_view>{}(entry)&mask_; slots_[slot] != kEmpty;
+             slot = (slot + 1) & mask_) {
+            if (entries_[slots_[slot]] == entry) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+    std::span<const std::string> entries_;
+    std::vector<std::size_t> slots_;
+    std::size_t mask_ = 0;
+};
 
 std::string finding_line(std::string_view word, std::string_view kind, std::string_view entry) {
     std::string line;
@@ -61,7 +94,7 @@ void Engine::compare() {
     // An unchanged directory gives the same entries in the same order: nothing to report,
     // and no sets to build.
     if (!std::ranges::equal(stored, current)) {
-        const auto present = entry_set(current);
+        const EntrySet present(current);
         for (const auto& entry : stored) {
             if (!present.contains(entry)) {
                 surface_.append_line(finding_line("Missing", s.kind, entry));
@@ -69,7 +102,7 @@ void Engine::compare() {
             }
         }
         if (!current.empty()) {
-            const auto known = entry_set(stored);
+            const EntrySet known(stored);
             for (const auto& entry : current) {
                 if (!known.contains(entry)) {
                     surface_.append_line(finding_line("redundant", s.kind, entry));
