@@ -74,15 +74,16 @@ void WidgetSurface::repaint() {
 
 void WidgetSurface::set_progress_value(double value) {
     value_ = value;
-    if (!throttled_) {
-        sync_bar();
-    } else {
-        follow_if_frame_due();
-    }
+    show_bar_change();
 }
 
 void WidgetSurface::set_progress_max(double max) {
     max_ = max;
+    show_bar_change();
+}
+
+// Between commands the bar follows at once; during one, at the next frame.
+void WidgetSurface::show_bar_change() {
     if (!throttled_) {
         sync_bar();
     } else {

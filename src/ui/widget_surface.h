@@ -55,6 +55,7 @@ class WidgetSurface final : public FeedbackSurface {
     void follow_if_frame_due();
     void present_frame();
     void sync_bar();
+    void show_bar_change();
 
     Widgets widgets_;
     ReportPane pane_;

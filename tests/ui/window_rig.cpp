@@ -117,7 +117,8 @@ int WindowRig::dir1_row(const QString& name) const {
     return -1;
 }
 
-void WindowRig::double_click_dir1(const QString& name) const {
+// Where an entry of Dir1 stands on screen, scrolled into view.
+QPoint WindowRig::dir1_point(const QString& name) const {
     const int row = dir1_row(name);
     if (row < 0) {
         throw std::runtime_error("Dir1 shows no " + name.toStdString());
@@ -125,20 +126,17 @@ void WindowRig::double_click_dir1(const QString& name) const {
     QListView* view = dir1();
     const QModelIndex index = view->model()->index(row, 0);
     view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    return view->visualRect(index).center();
+}
+
+void WindowRig::double_click_dir1(const QString& name) const {
+    const QPoint at = dir1_point(name);
+    QTest::mouseClick(dir1()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(dir1()->viewport(), Qt::LeftButton, {}, at);
 }
 
 void WindowRig::click_dir1(const QString& name) const {
-    const int row = dir1_row(name);
-    if (row < 0) {
-        throw std::runtime_error("Dir1 shows no " + name.toStdString());
-    }
-    QListView* view = dir1();
-    const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    QTest::mouseClick(dir1()->viewport(), Qt::LeftButton, {}, dir1_point(name));
 }
 
 } // namespace arborin::testing

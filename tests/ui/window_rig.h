@@ -76,6 +76,7 @@ struct WindowRig {
     void show();
     // The Dir1 row that shows this name, or -1.
     int dir1_row(const QString& name) const;
+    QPoint dir1_point(const QString& name) const;
     // Opens a directory as the user does: a double-click on its row in Dir1.
     void double_click_dir1(const QString& name) const;
     void click_dir1(const QString& name) const;
