@@ -12,7 +12,7 @@ class SnapshotError;
 
 // The steps the directory check and the file check share.
 
-// Shows the checked directory in both lists again, freshly read.
+// Shows the checked directory in both lists again; its entries are read when first asked for.
 void return_lists_to_root(Engine& engine);
 
 // Ends a check on a snapshot file it cannot use, before anything is offered for deletion:
