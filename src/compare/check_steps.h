@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/redundant_deleter.h"
 #include "core/engine.h"
 
 #include <optional>
@@ -27,32 +28,8 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure);
 // nothing is offered and a report line says why.
 bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root);
 
-// Deletes what a check found redundant. Each deletion is reported by a line written before
-// it, and a deletion that fails gets a line with the reason after it. Nothing is followed
-// through a symbolic link and nothing outside the checked tree is touched: such an entry is
-// passed over with a line that says why.
-class RedundantDeleter {
-  public:
-    explicit RedundantDeleter(Engine& engine);
-
-    // Deletes every file the file list shows in a directory, then the directory itself.
-    void delete_directory(const std::string& dir);
-    // Deletes a file, or a symbolic link as a link.
-    void delete_file(const std::string& path);
-
-    // False once anything was passed over or could not be deleted.
-    bool all_deleted() const { return all_deleted_; }
-
-  private:
-    std::optional<std::string> leaves_tree(const std::string& path, bool entry_is_directory);
-    void remove_file(const std::string& path);
-    void pass_over(const std::string& path, std::string_view reason);
-    void report_failure(const std::string& path, std::string_view reason);
-
-    Engine& engine_;
-    std::string root_prefix_;  // the checked directory with its separator
-    std::string verified_dir_; // the last directory found to lead down the tree without a link
-    bool all_deleted_ = true;
-};
+// How a deletion tells the user what it does: report lines, and the lists standing on the
+// directory it empties.
+RedundantDeleter::Hooks deletion_hooks(Engine& engine);
 
 } // namespace arborin

@@ -13,13 +13,13 @@ constexpr std::string_view kDirectoriesMissing =
 
 // The first stage of a check: compares the directories of the archive with those of the
 // junk file the walk has just written, and offers to delete the redundant ones.
-void Engine::compare_dir() {
+void Engine::compare_dir(const SeenDirectories& seen) {
     auto& s = state;
     try {
-        s.stored_list = list_blocks(s.archive_name, kArchiveRole, sep()).paths;
+        s.stored_list = list_blocks(platform_, s.archive_name, kArchiveRole).paths;
         s.stored_count = s.stored_list.size();
         s.dir_count = s.stored_count;
-        s.current_list = list_blocks(s.junk_file, kJunkRole, sep()).paths;
+        s.current_list = list_blocks(platform_, s.junk_file, kJunkRole).paths;
         s.current_count = s.current_list.size();
     } catch (const SnapshotError& failure) {
         stop_on_bad_snapshot(*this, failure);
@@ -34,7 +34,7 @@ void Engine::compare_dir() {
         yellow();
         // A directory's block comes before those of its subdirectories, so going from the
         // last redundant directory to the first empties every subdirectory before its parent.
-        RedundantDeleter deleter(*this);
+        RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this));
         for (std::size_t i = s.redundant_count; i-- > 0;) {
             deleter.delete_directory(s.redundant_list[i]);
         }

@@ -27,8 +27,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 // asked for, so the files of two different directories are never compared.
 class ArchiveBlocks {
   public:
-    ArchiveBlocks(const std::string& archive, char sep)
-        : archive_(archive), sep_(sep), reader_(archive, kArchiveRole, sep) {
+    ArchiveBlocks(const Platform& platform, const std::string& archive)
+        : platform_(platform), archive_(archive), reader_(platform, archive, kArchiveRole) {
         unpaired_ = reader_.next_block();
         first_path_ = reader_.block_path();
     }
@@ -73,7 +73,7 @@ class ArchiveBlocks {
 
   private:
     void build_index() {
-        blocks_ = list_blocks(archive_, kArchiveRole, sep_);
+        blocks_ = list_blocks(platform_, archive_, kArchiveRole);
         index_.emplace();
         index_->reserve(blocks_.paths.size());
         for (std::size_t i = 0; i < blocks_.paths.size(); ++i) {
@@ -89,8 +89,8 @@ class ArchiveBlocks {
         return rest;
     }
 
+    const Platform& platform_;
     std::string archive_;
-    char sep_;
     SnapshotReader reader_;
     std::string first_path_;
     bool unpaired_ = false; // the reader stands on a block not yet handed out
@@ -138,7 +138,7 @@ class BlockNames {
 // The second stage of a check, run when both files list the same directories: compares the
 // files of each directory, block by block, holding one block of each file at a time, and
 // offers to delete the redundant files.
-void Engine::compare_files() {
+void Engine::compare_files(const SeenDirectories& seen) {
     auto& s = state;
     yellow();
     s.kind = "File";
@@ -153,8 +153,8 @@ void Engine::compare_files() {
 
     std::string archive_root;
     try {
-        SnapshotReader junk(s.junk_file, kJunkRole, sep());
-        ArchiveBlocks archive(s.archive_name, sep());
+        SnapshotReader junk(platform_, s.junk_file, kJunkRole);
+        ArchiveBlocks archive(platform_, s.archive_name);
         archive_root = archive.first_path();
         BlockNames current_names;
         BlockNames stored_names;
@@ -195,7 +195,7 @@ void Engine::compare_files() {
     if (s.redundant_count > 0 &&
         deletion_confirmed(*this, "O.K to delete redundant files", archive_root)) {
         yellow();
-        RedundantDeleter deleter(*this);
+        RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this));
         for (std::size_t i = 0; i < s.redundant_count; ++i) {
             deleter.delete_file(s.redundant_list[i]);
         }

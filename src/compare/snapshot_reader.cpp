@@ -1,9 +1,7 @@
 #include "compare/snapshot_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <limits>
 #include <system_error>
 #include <unordered_map>
 
@@ -15,10 +13,6 @@ namespace {
 // and the next jump may come soon.
 constexpr std::size_t kReadSizeAfterSeek = std::size_t{1} << 12;
 constexpr std::size_t kQuoteLimit = 80;
-
-std::string reason_of(int error) {
-    return std::generic_category().message(error);
-}
 
 std::string quoted(std::string_view line) {
     if (line.size() > kQuoteLimit) {
@@ -47,11 +41,31 @@ bool is_absolute_path(std::string_view path, char sep) {
     return !path.empty() && path.front() == sep;
 }
 
-SnapshotReader::SnapshotReader(std::string path, std::string_view role, char sep)
-    : path_(std::move(path)), role_(role), sep_(sep) {
-    file_.reset(std::fopen(path_.c_str(), "rb"));
-    if (!file_) {
-        fail("it cannot be opened (" + reason_of(errno) + ")");
+bool is_walk_path(std::string_view path, char sep) {
+    if (!is_absolute_path(path, sep)) {
+        return false;
+    }
+    if (path.size() == 1) {
+        return true;
+    }
+    for (std::size_t at = 1; at <= path.size();) {
+        const std::size_t next = std::min(path.find(sep, at), path.size());
+        const std::string_view part = path.substr(at, next - at);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        at = next + 1;
+    }
+    return true;
+}
+
+SnapshotReader::SnapshotReader(const Platform& platform, std::string path, std::string_view role)
+    : path_(std::move(path)), role_(role), sep_(platform.separator()) {
+    try {
+        file_ = platform.open_snapshot(path_);
+    } catch (const FileServiceError& failure) {
+        fail(failure.code() ? "it cannot be opened (" + failure.code().message() + ")"
+                            : std::string(failure.what()));
     }
     buffer_.resize(kReadSize);
 }
@@ -78,15 +92,22 @@ bool SnapshotReader::fill() {
         buffer_.resize(buffer_.size() * 2);
     }
     const std::size_t wanted = std::min(buffer_.size() - end_, read_size_);
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, wanted, file_.get());
+    std::size_t got = 0;
+    try {
+        // A short read is not the end of the file; only a read that gives nothing is.
+        while (got < wanted) {
+            const std::size_t more = file_->read(buffer_.data() + end_ + got, wanted - got);
+            if (more == 0) {
+                at_eof_ = true;
+                break;
+            }
+            got += more;
+        }
+    } catch (const FileServiceError& failure) {
+        fail("reading it failed (" + failure.code().message() + ")");
+    }
     end_ += got;
     read_size_ = std::min(read_size_ * 2, kReadSize);
-    if (got < wanted) {
-        if (std::ferror(file_.get()) != 0) {
-            fail("reading it failed (" + reason_of(errno) + ")");
-        }
-        at_eof_ = true;
-    }
     return got > 0;
 }
 
@@ -162,6 +183,11 @@ bool SnapshotReader::next_block() {
     if (!is_absolute_path(line, sep_)) {
         fail(line_text(line_number_) + ", " + quoted(line) + ", is not an absolute directory path");
     }
+    if (!is_walk_path(line, sep_)) {
+        fail(line_text(line_number_) + ", " + quoted(line) +
+             ", is not a directory path as a walk writes it (a separator at its end, an empty "
+             "part, or a \".\" or \"..\" part)");
+    }
     block_path_.assign(line);
     expect_ = Expect::Names;
     return true;
@@ -188,8 +214,6 @@ bool SnapshotReader::next_name(std::string_view& name) {
     return true;
 }
 
-// The standard library's seek takes a long; where that is 32 bits wide (Windows), a port
-// uses its 64-bit variant here.
 void SnapshotReader::seek(BlockPosition position) {
     line_number_ = position.line - 1;
     expect_ = Expect::BlockStart;
@@ -197,11 +221,11 @@ void SnapshotReader::seek(BlockPosition position) {
         begin_ = static_cast<std::size_t>(position.offset - buffer_offset_);
         return;
     }
-    if (position.offset > static_cast<std::uint64_t>(std::numeric_limits<long>::max()) ||
-        std::fseek(file_.get(), static_cast<long>(position.offset), SEEK_SET) != 0) {
+    try {
+        file_->seek(position.offset);
+    } catch (const FileServiceError&) {
         fail("it cannot be read again at " + line_text(position.line));
     }
-    std::clearerr(file_.get());
     begin_ = 0;
     end_ = 0;
     at_eof_ = false;
@@ -209,8 +233,8 @@ void SnapshotReader::seek(BlockPosition position) {
     read_size_ = kReadSizeAfterSeek;
 }
 
-BlockList list_blocks(const std::string& path, std::string_view role, char sep) {
-    SnapshotReader reader(path, role, sep);
+BlockList list_blocks(const Platform& platform, const std::string& path, std::string_view role) {
+    SnapshotReader reader(platform, path, role);
     BlockList blocks;
     while (reader.next_block()) {
         blocks.paths.push_back(reader.block_path());

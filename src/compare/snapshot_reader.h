@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,11 @@ class SnapshotError : public std::runtime_error {
 // that a port with drive letters changes only this.
 bool is_absolute_path(std::string_view path, char sep);
 
+// A directory path as the walk writes it: absolute, no separator at its end (a root aside),
+// no empty part and no "." or ".." part. Any other spelling would name a directory that the
+// walk lists under another path, so that it would be reported missing and redundant at once.
+bool is_walk_path(std::string_view path, char sep);
+
 // Where a directory block starts: the byte offset and number of its empty line.
 struct BlockPosition {
     std::uint64_t offset = 0;
@@ -38,8 +44,8 @@ struct BlockPosition {
 // file without it was cut short. Every break of the format throws SnapshotError.
 class SnapshotReader {
   public:
-    // Opens the file; throws SnapshotError when it cannot be opened.
-    SnapshotReader(std::string path, std::string_view role, char sep);
+    // Opens the file; throws SnapshotError when it cannot be opened or is not a regular file.
+    SnapshotReader(const Platform& platform, std::string path, std::string_view role);
     SnapshotReader(const SnapshotReader&) = delete;
     SnapshotReader& operator=(const SnapshotReader&) = delete;
     ~SnapshotReader();
@@ -69,14 +75,10 @@ class SnapshotReader {
     bool fill();
     void check_characters(std::string_view line) const;
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     std::string path_;
     std::string role_;
     char sep_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::unique_ptr<InputFile> file_;
 
     std::vector<char> buffer_;
     std::size_t begin_ = 0; // first unread byte in buffer_
@@ -99,6 +101,6 @@ struct BlockList {
     std::vector<std::string> paths;
     std::vector<BlockPosition> positions;
 };
-BlockList list_blocks(const std::string& path, std::string_view role, char sep);
+BlockList list_blocks(const Platform& platform, const std::string& path, std::string_view role);
 
 } // namespace arborin

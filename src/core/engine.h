@@ -4,8 +4,11 @@
 #include "core/window_state.h"
 #include "platform/platform.h"
 #include "snapshot/dir_list.h"
+#include "snapshot/seen_directories.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +32,18 @@ class Engine {
     void yellow();
     void green();
 
-    // Writes the snapshot of the tree under Dir1's open directory into target_file.
-    void store_tree();
+    // Writes the snapshot of the tree under Dir1's open directory into target_file. False
+    // when the walk failed, after its Error box; store_ok tells the same.
+    bool store_tree();
+    // The same walk, also recording which directory stood at each path it wrote, for the
+    // check that deletes on the snapshot's word. Nothing when the walk failed.
+    std::optional<SeenDirectories> store_tree_seeing();
 
-    // The list comparison and the two stages of a check.
+    // The list comparison and the two stages of a check. Redundant entries are deleted only
+    // in directories the check's walk saw and that are still the same.
     void compare();
-    void compare_dir();
-    void compare_files();
+    void compare_dir(const SeenDirectories& seen = {});
+    void compare_files(const SeenDirectories& seen = {});
 
     // Event handlers.
     void Dir1_Change();
@@ -54,6 +62,12 @@ class Engine {
     FileList File1;
 
   private:
+    bool walk_tree(SeenDirectories* seen);
+
+    // The data directory's lock for one command; nothing, after an Error box, when another
+    // process holds it or it cannot be taken.
+    std::unique_ptr<DirectoryLock> lock_data_directory();
+
     // The two halves that the tree commands and the system commands share.
     void storing_flow();
     void checking_flow_from_walk();

@@ -2,7 +2,6 @@
 #include "platform/paths.h"
 #include "snapshot/archive.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace arborin {
@@ -12,11 +11,6 @@ namespace {
 constexpr std::string_view kIniFilesNotCopied = "Some ini files could not be copied .";
 constexpr std::string_view kNoSystemDirectory =
     "The system directory cannot be found , so the system commands cannot run .";
-
-bool same_file(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec) && !ec;
-}
 
 } // namespace
 
@@ -33,7 +27,7 @@ std::vector<std::string> Engine::copy_listed_files(const std::string& destinatio
     for (std::size_t i = 0; i < File1.list_count(); ++i) {
         state.target_file = join_path(File1.path(), File1.list(i), sep());
         state.line_buf = join_path(destination, File1.list(i), sep());
-        if (same_file(state.target_file, state.line_buf)) {
+        if (platform_.same_file(state.target_file, state.line_buf)) {
             continue;
         }
         if (const auto ec = platform_.copy_file(state.target_file, state.line_buf)) {
@@ -135,6 +129,10 @@ void Engine::Command2_Click() {
     if (!system_directory_known()) {
         return;
     }
+    const auto lock = lock_data_directory();
+    if (!lock) {
+        return;
+    }
     const bool go_on = moving_lists([this] {
         const bool store = surface_.query("O.K to STORE ini files") == Answer::Ok;
         finish_ini_phase(store ? store_ini_files() : IniPhase{});
@@ -147,6 +145,10 @@ void Engine::Command2_Click() {
 
 void Engine::Command3_Click() {
     if (!system_directory_known()) {
+        return;
+    }
+    const auto lock = lock_data_directory();
+    if (!lock) {
         return;
     }
     const bool go_on = moving_lists([this] {

@@ -3,8 +3,34 @@
 
 namespace arborin {
 
+std::unique_ptr<DirectoryLock> Engine::lock_data_directory() {
+    const std::string& home = state.home_dir;
+    try {
+        auto lock = platform_.lock_directory(home);
+        if (!lock) {
+            surface_.error_box("Another Arborin is working with the data directory " + home +
+                                   " : try again when it has finished .",
+                               {});
+            return nullptr;
+        }
+        // Only a process that died while replacing a file leaves scratch files behind, and
+        // none of ours can be working now.
+        platform_.remove_stale_replacements(home);
+        return lock;
+    } catch (const FileServiceError& failure) {
+        surface_.error_box("The data directory " + home + " cannot be used : " + failure.what(),
+                           {});
+        return nullptr;
+    }
+}
+
 void Engine::Command1_Click() {
-    storing_flow();
+    if (state.archive_name.empty()) {
+        return;
+    }
+    if (const auto lock = lock_data_directory()) {
+        storing_flow();
+    }
 }
 
 void Engine::storing_flow() {
@@ -19,8 +45,7 @@ void Engine::storing_flow() {
     }
     s.target_file = s.archive_name;
     yellow();
-    store_tree();
-    if (!s.store_ok) {
+    if (!store_tree()) {
         return;
     }
     green();
@@ -33,7 +58,10 @@ bool Engine::selection_checkable() const {
 }
 
 void Engine::Command4_Click() {
-    if (selection_checkable()) {
+    if (!selection_checkable()) {
+        return;
+    }
+    if (const auto lock = lock_data_directory()) {
         checking_flow_from_walk();
     }
 }
@@ -42,18 +70,18 @@ void Engine::checking_flow_from_walk() {
     auto& s = state;
     s.target_file = s.junk_file;
     s.scan_root = Dir1.path();
-    store_tree();
-    if (!s.store_ok) {
+    const auto seen = store_tree_seeing();
+    if (!seen) {
         return;
     }
     s.busy = true;
     s.check_failed = false;
-    compare_dir();
+    compare_dir(*seen);
     if (s.check_failed || s.errors > 0) {
         s.busy = false;
         return;
     }
-    compare_files();
+    compare_files(*seen);
     if (!s.check_failed) {
         surface_.append_text("(archive name is " + s.archive_name + " )");
     }

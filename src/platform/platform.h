@@ -1,5 +1,9 @@
 #pragma once
 
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +27,14 @@ struct DirEntry {
     bool hidden = false;
 };
 
+// Which file or directory an entry is, whatever its path: the file system and its number
+// there. Two paths with the same identity name the same directory.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 // A failure of a file service, with the path it concerns and the system's reason.
 class FileServiceError : public std::runtime_error {
   public:
@@ -36,6 +48,65 @@ class FileServiceError : public std::runtime_error {
     std::string path_;
     std::error_code code_;
 };
+
+// A snapshot file opened for reading: a regular file, never reached through a link.
+class InputFile {
+  public:
+    virtual ~InputFile() = default;
+    // Reads up to size bytes; 0 at the end of the file. Throws FileServiceError.
+    virtual std::size_t read(char* data, std::size_t size) = 0;
+    // Goes to a byte offset found earlier. Throws FileServiceError.
+    virtual void seek(std::uint64_t offset) = 0;
+};
+
+// The new content of a file, written beside it under a scratch name and put in its place
+// in one step only when complete. Until commit() the file it replaces is never opened,
+// moved or changed; a replacement dropped before commit() removes its scratch file.
+class Replacement {
+  public:
+    virtual ~Replacement() = default;
+    // Throws FileServiceError (a full disk among others).
+    virtual void write(std::string_view bytes) = 0;
+    // Makes the new content durable and puts it in the file's place. Throws FileServiceError.
+    virtual void commit() = 0;
+};
+
+// An open directory, for going down a tree and deleting in it without ever following a
+// link: every name is taken relative to the directory itself, whatever its path is now.
+class DirectoryHandle {
+  public:
+    virtual ~DirectoryHandle() = default;
+
+    virtual FileIdentity identity() const = 0;
+    // Every entry, unsorted. Throws FileServiceError.
+    virtual std::vector<DirEntry> list() const = 0;
+
+    // A subdirectory as it is now. Fails with too_many_symbolic_link_levels when the name is
+    // a link, not_a_directory when it is something else, cross_device_link when it is a mount
+    // point (another file system, or another part of this one mounted there).
+    struct Opened {
+        std::unique_ptr<DirectoryHandle> handle;
+        std::error_code error;
+    };
+    virtual Opened open_subdirectory(std::string_view name) const = 0;
+
+    // Removes a file or a link (the link itself), clearing a read-only mark first where the
+    // platform has one.
+    virtual std::error_code remove_file(std::string_view name) const = 0;
+    // Removes an empty subdirectory; a link in its place is not removed.
+    virtual std::error_code remove_subdirectory(std::string_view name) const = 0;
+};
+
+// Held while a command works with the data directory; released when destroyed.
+class DirectoryLock {
+  public:
+    virtual ~DirectoryLock() = default;
+};
+
+// The names of the program's own scratch files in its data directory: never a snapshot's
+// entry, never an archive.
+inline constexpr std::string_view kLockFileName = "arborin.lock";
+inline constexpr std::string_view kReplacementPrefix = ".arborin-new-";
 
 // The operating-system layer: the only code that includes OS headers.
 // One implementation per platform; the engine sees only this interface.
@@ -58,23 +129,30 @@ class Platform {
     // plain, files only; with the directory option, directories too. An empty path names nothing.
     virtual bool file_exists(std::string_view path, bool directory_option = false) const = 0;
 
-    // Every entry of a directory, unsorted. Throws FileServiceError.
-    virtual std::vector<DirEntry> list_directory(const std::string& path) const = 0;
+    // Opens a directory; a link in its place is not followed. Throws FileServiceError.
+    virtual std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const = 0;
     // What the entry itself is (no link followed); nullopt when it does not exist.
     virtual std::optional<EntryKind> entry_kind(const std::string& path) const = 0;
 
+    // Opens a snapshot file for reading without blocking and without following a link.
+    // Throws FileServiceError, also when it is not a regular file.
+    virtual std::unique_ptr<InputFile> open_snapshot(const std::string& path) const = 0;
+    // Starts replacing a file (or creating it). Throws FileServiceError when the scratch
+    // file cannot be created or something other than a regular file stands in the way.
+    virtual std::unique_ptr<Replacement> replace_file(const std::string& path) const = 0;
+    // Removes scratch files that a replacement killed before it ended left in a directory.
+    virtual void remove_stale_replacements(const std::string& directory) const = 0;
+
+    // Takes the lock of a data directory without waiting: nullptr when another process
+    // (or another command) holds it. Throws FileServiceError when it cannot be taken at all.
+    virtual std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const = 0;
+
     // The remaining services report failure through the error code they return.
     virtual std::error_code create_directory(const std::string& path) const = 0;
-    virtual std::error_code remove_directory(const std::string& path) const = 0;
-    // Removes a file or a link (the link itself, never its target).
-    virtual std::error_code delete_file(const std::string& path) const = 0;
-    // Makes a file writable by its owner; a link is left alone.
-    virtual std::error_code set_attributes_normal(const std::string& path) const = 0;
     // Copies a file, replacing the destination when it exists.
     virtual std::error_code copy_file(const std::string& from, const std::string& to) const = 0;
-    virtual std::error_code rename_file(const std::string& from, const std::string& to) const = 0;
-    // A name beside the given file that directory listings never show (a hidden sibling).
-    virtual std::string hidden_sibling(const std::string& path) const = 0;
+    // True when both paths name the same existing file.
+    virtual bool same_file(const std::string& a, const std::string& b) const = 0;
 };
 
 } // namespace arborin

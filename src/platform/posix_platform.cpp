@@ -1,60 +1,12 @@
 #include "platform/posix_platform.h"
 
-#include "platform/paths.h"
+#include "platform/posix_directory.h"
+#include "platform/posix_files.h"
+#include "platform/posix_io.h"
 
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace arborin {
-
-namespace {
-
-std::error_code last_error() {
-    return {errno, std::generic_category()};
-}
-
-EntryKind kind_of_mode(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return EntryKind::Directory;
-    }
-    if (S_ISREG(mode)) {
-        return EntryKind::File;
-    }
-    if (S_ISLNK(mode)) {
-        return EntryKind::Link;
-    }
-    return EntryKind::System;
-}
-
-std::optional<EntryKind> kind_of_dirent_type(unsigned char type) {
-    switch (type) {
-    case DT_DIR:
-        return EntryKind::Directory;
-    case DT_REG:
-        return EntryKind::File;
-    case DT_LNK:
-        return EntryKind::Link;
-    case DT_UNKNOWN:
-        return std::nullopt;
-    default:
-        return EntryKind::System;
-    }
-}
-
-bool is_hidden_name(std::string_view name) {
-    return !name.empty() && name.front() == '.';
-}
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-} // namespace
 
 FileServiceError::FileServiceError(std::string path, std::error_code code, std::string_view action)
     : std::runtime_error(std::string(action) + " " + path + ": " + code.message()),
@@ -94,14 +46,7 @@ bool PosixPlatform::file_exists(std::string_view path, bool directory_option) co
     while (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
-    if (is_hidden_name(last_component(name, '/'))) {
-        return false;
-    }
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0) {
-        return false;
-    }
-    switch (kind_of_mode(st.st_mode)) {
+    switch (entry_kind(name).value_or(EntryKind::System)) {
     case EntryKind::Directory:
         return directory_option;
     case EntryKind::File:
@@ -113,39 +58,8 @@ bool PosixPlatform::file_exists(std::string_view path, bool directory_option) co
     return false;
 }
 
-std::vector<DirEntry> PosixPlatform::list_directory(const std::string& path) const {
-    const int dir_fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (dir_fd < 0) {
-        throw FileServiceError(path, last_error(), "cannot open directory");
-    }
-    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(dir_fd));
-    if (!dir) {
-        const auto ec = last_error();
-        ::close(dir_fd);
-        throw FileServiceError(path, ec, "cannot open directory");
-    }
-    std::vector<DirEntry> entries;
-    errno = 0;
-    while (const dirent* ent = ::readdir(dir.get())) {
-        const std::string_view name(ent->d_name);
-        if (name == "." || name == "..") {
-            continue;
-        }
-        auto kind = kind_of_dirent_type(ent->d_type);
-        if (!kind) {
-            struct stat st {};
-            if (::fstatat(dir_fd, ent->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                throw FileServiceError(join_path(path, name, '/'), last_error(), "cannot read");
-            }
-            kind = kind_of_mode(st.st_mode);
-        }
-        entries.push_back({std::string(name), *kind, is_hidden_name(name)});
-        errno = 0;
-    }
-    if (errno != 0) {
-        throw FileServiceError(path, last_error(), "cannot read directory");
-    }
-    return entries;
+std::unique_ptr<DirectoryHandle> PosixPlatform::open_directory(const std::string& path) const {
+    return posix::open_directory_path(path);
 }
 
 std::optional<EntryKind> PosixPlatform::entry_kind(const std::string& path) const {
@@ -153,31 +67,33 @@ std::optional<EntryKind> PosixPlatform::entry_kind(const std::string& path) cons
     if (::lstat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    return kind_of_mode(st.st_mode);
+    if (S_ISDIR(st.st_mode)) {
+        return EntryKind::Directory;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return EntryKind::File;
+    }
+    return S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::System;
+}
+
+std::unique_ptr<InputFile> PosixPlatform::open_snapshot(const std::string& path) const {
+    return posix::open_snapshot_file(path);
+}
+
+std::unique_ptr<Replacement> PosixPlatform::replace_file(const std::string& path) const {
+    return posix::start_replacement(path);
+}
+
+void PosixPlatform::remove_stale_replacements(const std::string& directory) const {
+    posix::remove_stale_replacements_in(directory);
+}
+
+std::unique_ptr<DirectoryLock> PosixPlatform::lock_directory(const std::string& directory) const {
+    return posix::try_lock_directory(directory);
 }
 
 std::error_code PosixPlatform::create_directory(const std::string& path) const {
-    return ::mkdir(path.c_str(), 0777) == 0 ? std::error_code() : last_error();
-}
-
-std::error_code PosixPlatform::remove_directory(const std::string& path) const {
-    return ::rmdir(path.c_str()) == 0 ? std::error_code() : last_error();
-}
-
-std::error_code PosixPlatform::delete_file(const std::string& path) const {
-    return ::unlink(path.c_str()) == 0 ? std::error_code() : last_error();
-}
-
-std::error_code PosixPlatform::set_attributes_normal(const std::string& path) const {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
-        return last_error();
-    }
-    if (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR) != 0) {
-        return {};
-    }
-    return ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? std::error_code()
-                                                                      : last_error();
+    return ::mkdir(path.c_str(), 0777) == 0 ? std::error_code() : posix::last_error();
 }
 
 std::error_code PosixPlatform::copy_file(const std::string& from, const std::string& to) const {
@@ -186,15 +102,11 @@ std::error_code PosixPlatform::copy_file(const std::string& from, const std::str
     return ec;
 }
 
-std::error_code PosixPlatform::rename_file(const std::string& from, const std::string& to) const {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : last_error();
-}
-
-std::string PosixPlatform::hidden_sibling(const std::string& path) const {
-    const auto slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return dir + "." + name + ".arborin-kept";
+bool PosixPlatform::same_file(const std::string& a, const std::string& b) const {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace arborin

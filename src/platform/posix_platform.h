@@ -24,16 +24,17 @@ class PosixPlatform final : public Platform {
     std::string fixed_data_directory() const override;
 
     bool file_exists(std::string_view path, bool directory_option) const override;
-    std::vector<DirEntry> list_directory(const std::string& path) const override;
+    std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const override;
     std::optional<EntryKind> entry_kind(const std::string& path) const override;
 
+    std::unique_ptr<InputFile> open_snapshot(const std::string& path) const override;
+    std::unique_ptr<Replacement> replace_file(const std::string& path) const override;
+    void remove_stale_replacements(const std::string& directory) const override;
+    std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override;
+
     std::error_code create_directory(const std::string& path) const override;
-    std::error_code remove_directory(const std::string& path) const override;
-    std::error_code delete_file(const std::string& path) const override;
-    std::error_code set_attributes_normal(const std::string& path) const override;
     std::error_code copy_file(const std::string& from, const std::string& to) const override;
-    std::error_code rename_file(const std::string& from, const std::string& to) const override;
-    std::string hidden_sibling(const std::string& path) const override;
+    bool same_file(const std::string& a, const std::string& b) const override;
 
   private:
     PosixLocations locations_;

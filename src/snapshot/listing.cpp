@@ -47,9 +47,14 @@ void sort_by_bytes(std::vector<std::string>& names) {
 } // namespace
 
 ListingPtr read_listing(const Platform& platform, const std::string& path) {
-    auto entries = platform.list_directory(path);
+    return read_listing(*platform.open_directory(path), path);
+}
+
+ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path) {
+    auto entries = directory.list();
     auto listing = std::make_shared<Listing>();
     listing->path = path;
+    listing->identity = directory.identity();
     for (auto& entry : entries) {
         if (entry.hidden) {
             continue;

@@ -13,6 +13,7 @@ namespace arborin {
 // as a file (by its own name) and is never a subdirectory.
 struct Listing {
     std::string path;
+    FileIdentity identity; // the directory that was read
     std::vector<std::string> subdirs;
     std::vector<std::string> files;
 };
@@ -21,6 +22,8 @@ using ListingPtr = std::shared_ptr<const Listing>;
 
 // Reads a directory once. Throws FileServiceError when it cannot be read.
 ListingPtr read_listing(const Platform& platform, const std::string& path);
+// The listing of a directory already open.
+ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path);
 
 // An empty listing for a directory that could not be read.
 ListingPtr empty_listing(const std::string& path);

@@ -1,27 +1,14 @@
 #include "snapshot/snapshot_writer.h"
 
-#include "platform/platform.h"
-
-#include <cerrno>
-
 namespace arborin {
 
 namespace {
 constexpr std::size_t kFlushSize = 1 << 18;
-std::error_code last_error() {
-    return {errno, std::generic_category()};
-}
 } // namespace
 
-SnapshotWriter::SnapshotWriter(std::string path) : path_(std::move(path)) {
-    file_.reset(std::fopen(path_.c_str(), "wb"));
-    if (!file_) {
-        throw FileServiceError(path_, last_error(), "cannot write");
-    }
+SnapshotWriter::SnapshotWriter(std::unique_ptr<Replacement> file) : file_(std::move(file)) {
     buffer_.reserve(kFlushSize + 4096);
 }
-
-SnapshotWriter::~SnapshotWriter() = default;
 
 void SnapshotWriter::write_line(std::string_view line) {
     buffer_.append(line).append("\r\n");
@@ -36,21 +23,13 @@ void SnapshotWriter::begin_block(std::string_view path_line) {
 }
 
 void SnapshotWriter::flush() {
-    if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size()) {
-        throw FileServiceError(path_, last_error(), "cannot write");
-    }
+    file_->write(buffer_);
     buffer_.clear();
 }
 
 void SnapshotWriter::close() {
-    if (!file_) {
-        return;
-    }
     flush();
-    if (std::fclose(file_.release()) != 0) {
-        throw FileServiceError(path_, last_error(), "cannot write");
-    }
+    file_->commit();
 }
 
 } // namespace arborin

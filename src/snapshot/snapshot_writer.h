@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "platform/platform.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,29 +10,23 @@ namespace arborin {
 
 // Writes a snapshot file: directory blocks of an empty line, the path line and one line
 // per file, every line ended by CR LF. Buffered; every failure throws FileServiceError.
+// The file appears, complete, only at close(); until then a former file stays as it was.
 class SnapshotWriter {
   public:
-    // Creates the file or empties it.
-    explicit SnapshotWriter(std::string path);
-    ~SnapshotWriter();
+    explicit SnapshotWriter(std::unique_ptr<Replacement> file);
     SnapshotWriter(const SnapshotWriter&) = delete;
     SnapshotWriter& operator=(const SnapshotWriter&) = delete;
 
     // Opens a directory block: an empty line, then the path line.
     void begin_block(std::string_view path_line);
     void write_line(std::string_view line);
-    // Flushes and closes, throwing when the data did not reach the file.
+    // Writes what is buffered and puts the complete file in place.
     void close();
 
   private:
     void flush();
 
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
-    std::string path_;
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    std::unique_ptr<Replacement> file_;
     std::string buffer_;
 };
 

@@ -1,5 +1,6 @@
 #include "core/engine.h"
 #include "platform/paths.h"
+#include "snapshot/own_files.h"
 #include "snapshot/snapshot_writer.h"
 
 #include <optional>
@@ -8,57 +9,6 @@
 namespace arborin {
 
 namespace {
-
-// Keeps a file's former content aside (under a hidden name beside it, so that a snapshot
-// of its own directory never lists it) until the new content is complete; puts it back
-// when the new content fails.
-class KeptAside {
-  public:
-    KeptAside(const Platform& platform, std::string path)
-        : platform_(platform), path_(std::move(path)), aside_(platform.hidden_sibling(path_)) {
-        // Only a file is kept aside; anything else in the target's place makes the open fail.
-        const auto kind = platform_.entry_kind(path_);
-        if (kind != EntryKind::File && kind != EntryKind::Link) {
-            return;
-        }
-        if (const auto ec = platform_.rename_file(path_, aside_)) {
-            throw FileServiceError(path_, ec, "cannot keep the former content of");
-        }
-        kept_ = true;
-    }
-
-    // The new content is complete: the former one is no longer needed. A leftover copy is
-    // hidden and replaced by the next walk, so a failure to remove it is harmless.
-    void discard() {
-        if (kept_) {
-            (void)platform_.delete_file(aside_);
-            kept_ = false;
-        }
-    }
-
-    // Puts the file back as it was before the walk: its former content, or no file at all.
-    // Gives the reason when that failed.
-    std::string restore() {
-        std::string problem;
-        if (const auto ec = platform_.delete_file(path_); ec && platform_.entry_kind(path_)) {
-            problem = "cannot remove the incomplete " + path_ + ": " + ec.message();
-        }
-        if (kept_) {
-            if (const auto ec = platform_.rename_file(aside_, path_)) {
-                problem = "cannot put back the former " + path_ + " (kept as " + aside_ +
-                          "): " + ec.message();
-            }
-            kept_ = false;
-        }
-        return problem;
-    }
-
-  private:
-    const Platform& platform_;
-    std::string path_;
-    std::string aside_;
-    bool kept_ = false;
-};
 
 void check_line(std::string_view name, const std::string& where) {
     if (breaks_line(name)) {
@@ -69,20 +19,42 @@ void check_line(std::string_view name, const std::string& where) {
 
 } // namespace
 
+bool Engine::store_tree() {
+    return walk_tree(nullptr);
+}
+
+std::optional<SeenDirectories> Engine::store_tree_seeing() {
+    SeenDirectories seen;
+    if (!walk_tree(&seen)) {
+        return std::nullopt;
+    }
+    return seen;
+}
+
 // Walks the tree under Dir1's open directory depth first, moving both lists from directory
 // to directory, and writes one block per directory into target_file. Each directory is read
 // once, on the way down; the way back up shows the listing the walk still holds for it.
-void Engine::store_tree() {
+// The target is replaced only when the walk has succeeded: a walk that fails or is killed
+// leaves it as it was.
+bool Engine::walk_tree(SeenDirectories* seen) {
     auto& s = state;
     s.store_ok = true;
     s.busy = true;
     s.depth = 0;
     s.child_idx[0] = 1;
 
+    const OwnFiles own{s.home_dir, std::string(last_component(s.junk_file, sep())),
+                       std::string(last_component(s.target_file, sep()))};
     std::vector<ListingPtr> held(kMaxDepth + 1);
-    std::optional<KeptAside> kept;
     std::optional<SnapshotWriter> out;
 
+    const auto read = [&](const std::string& path) {
+        auto listing = without_own_files(read_listing(platform_, path), own, sep());
+        if (seen != nullptr) {
+            seen->record(listing->path, listing->identity);
+        }
+        return listing;
+    };
     const auto write_block = [&](const Listing& dir) {
         check_line(dir.path, dir.path);
         out->begin_block(File1.path());
@@ -98,11 +70,10 @@ void Engine::store_tree() {
     };
 
     try {
-        kept.emplace(platform_, s.target_file);
-        out.emplace(s.target_file);
+        out.emplace(platform_.replace_file(s.target_file));
         // Reading the start directory afresh also puts its highlight back on itself, so the
         // walk begins with its first subdirectory whatever entry the user highlighted.
-        held[0] = read_listing(platform_, Dir1.path());
+        held[0] = read(Dir1.path());
         show(held[0]);
         write_block(*held[0]);
 
@@ -119,7 +90,7 @@ void Engine::store_tree() {
                 ++s.depth;
                 s.child_idx[s.depth] = 1;
                 s.path_stack[s.depth] = Dir1.path();
-                held[s.depth] = read_listing(platform_, child);
+                held[s.depth] = read(child);
                 show(held[s.depth]);
                 write_block(*held[s.depth]);
             } else {
@@ -136,18 +107,12 @@ void Engine::store_tree() {
         }
 
         out->close();
-        kept->discard();
         surface_.set_progress_value(0);
         s.busy = false;
     } catch (const std::exception& failure) {
-        std::string detail = failure.what();
+        // Dropping the unfinished snapshot removes its scratch file; the target is untouched.
         out.reset();
-        if (kept) {
-            if (auto problem = kept->restore(); !problem.empty()) {
-                detail += "\n" + problem;
-            }
-        }
-        surface_.error_box(kWalkFailedText, detail);
+        surface_.error_box(kWalkFailedText, failure.what());
         // The lists go back to the start directory, so that nothing that follows can take
         // the directory where the walk stopped for the one the user chose.
         if (held[0]) {
@@ -156,6 +121,7 @@ void Engine::store_tree() {
         s.store_ok = false;
         s.busy = false;
     }
+    return s.store_ok;
 }
 
 } // namespace arborin

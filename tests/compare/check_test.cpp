@@ -265,8 +265,8 @@ TEST_F(CheckTest, FileThatCannotBeDeletedIsReportedAndTheCheckDoesNotEndGreen) {
 TEST_F(CheckTest, DirectoryThatCannotBeRemovedIsReportedAndTheOthersGoOn) {
     store({"a.txt"});
     make_tree(tree, {"N/x.txt", "M/"});
-    // A hidden file, which the file list does not show, keeps N from being removed.
-    surface.before_answer = [&](std::string_view) { write_file(at("N/.hidden"), "h"); };
+    // A subdirectory made while the prompt waits is not deleted, and keeps N from being removed.
+    surface.before_answer = [&](std::string_view) { fs::create_directory(at("N/late")); };
     check({Answer::Ok});
 
     EXPECT_NE(surface.report.find(crlf_lines(

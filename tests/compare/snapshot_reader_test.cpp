@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace arborin::testing {
 namespace {
 
 using namespace std::string_literals;
+
+const PosixPlatform kPlatform;
 
 struct BadFile {
     const char* name;
@@ -20,6 +23,10 @@ void PrintTo(const BadFile& c, std::ostream* out) {
     *out << c.name;
 }
 
+const std::string kNotAWalkPath =
+    "is not a directory path as a walk writes it (a separator at its end, an empty part, or a "
+    "\".\" or \"..\" part)";
+
 class BadSnapshot : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadSnapshot, IsRefusedWithTheFileAndTheProblem) {
@@ -27,7 +34,7 @@ TEST_P(BadSnapshot, IsRefusedWithTheFileAndTheProblem) {
     const std::string file = dir / "X.1";
     write_file(file, GetParam().content);
     try {
-        (void)list_blocks(file, kArchiveRole, '/');
+        (void)list_blocks(kPlatform, file, kArchiveRole);
         FAIL() << "accepted";
     } catch (const SnapshotError& failure) {
         EXPECT_EQ(std::string(failure.what()),
@@ -57,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 3, \"..\", is not a bare file name"},
         BadFile{"NameWithSeparator", "\r\n/t\r\nu/v\r\n",
                 "line 3, \"u/v\", is not a bare file name"},
+        BadFile{"PathLineEndsWithSeparator", "\r\n/t/\r\n", "line 2, \"/t/\", " + kNotAWalkPath},
+        BadFile{"PathLineWithEmptyPart", "\r\n/t//u\r\n", "line 2, \"/t//u\", " + kNotAWalkPath},
+        BadFile{"PathLineWithDotPart", "\r\n/t/./u\r\n", "line 2, \"/t/./u\", " + kNotAWalkPath},
+        BadFile{"PathLineLeavesItsParent", "\r\n/t/..\r\n", "line 2, \"/t/..\", " + kNotAWalkPath},
         BadFile{"DirectoryTwice", "\r\n/t\r\n\r\n/t/u\r\n\r\n/t\r\n",
                 "line 6 repeats the directory \"/t\" of line 2"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -64,13 +75,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SnapshotReader, FileThatCannotBeOpenedIsNamed) {
     TempDir dir;
     try {
-        (void)list_blocks(dir / "none", kJunkRole, '/');
+        (void)list_blocks(kPlatform, dir / "none", kJunkRole);
         FAIL() << "opened";
     } catch (const SnapshotError& failure) {
         EXPECT_EQ(std::string(failure.what()),
                   "The junk file " + (dir / "none") +
                       " cannot be used : it cannot be opened (No such file or directory)");
     }
+}
+
+// Only a regular file is read as a snapshot: a FIFO would block the reader for ever, and a
+// link could make it read any file.
+TEST(SnapshotReader, RefusesWhatIsNotARegularFile) {
+    TempDir dir;
+    write_file(dir / "real", crlf_lines({"", "/t"}));
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "dir");
+    fs::create_symlink(dir / "real", dir / "link");
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo", "it is not a regular file"},
+        {"dir", "it is not a regular file"},
+        {"link", "it is a symbolic link, not a regular file"},
+    };
+    for (const auto& [name, problem] : cases) {
+        try {
+            (void)list_blocks(kPlatform, dir / name, kArchiveRole);
+            ADD_FAILURE() << name << " accepted";
+        } catch (const SnapshotError& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "The archive " + (dir / name) + " cannot be used : " + problem);
+        }
+    }
+}
+
+TEST(SnapshotReader, TheRootIsAWalkPath) {
+    EXPECT_TRUE(is_walk_path("/", '/'));
+    EXPECT_TRUE(is_walk_path("/t/u", '/'));
+    EXPECT_FALSE(is_walk_path("//", '/'));
 }
 
 std::vector<std::string> names_of_block(SnapshotReader& reader) {
@@ -85,7 +126,7 @@ std::vector<std::string> names_of_block(SnapshotReader& reader) {
 TEST(SnapshotReader, ReadsLinesEndedByLineFeedAloneLikeCrLf) {
     TempDir dir;
     write_file(dir / "j", "\n/t\na\r\nb\n\r\n/t/u\n\n/t/v\r\nc\n");
-    SnapshotReader reader(dir / "j", kJunkRole, '/');
+    SnapshotReader reader(kPlatform, dir / "j", kJunkRole);
     std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
     while (reader.next_block()) {
         blocks.emplace_back(reader.block_path(), names_of_block(reader));
@@ -106,11 +147,11 @@ TEST(SnapshotReader, ReadsFilesLargerThanItsBufferAndSeeksBack) {
     content += crlf_lines({"", "/t/long", long_name, "", "/t/last", "z"});
     write_file(dir / "j", content);
 
-    const BlockList blocks = list_blocks(dir / "j", kJunkRole, '/');
+    const BlockList blocks = list_blocks(kPlatform, dir / "j", kJunkRole);
     ASSERT_EQ(blocks.paths, (std::vector<std::string>{"/t", "/t/long", "/t/last"}));
     EXPECT_EQ(blocks.positions[1].line, 200'003u);
 
-    SnapshotReader reader(dir / "j", kJunkRole, '/');
+    SnapshotReader reader(kPlatform, dir / "j", kJunkRole);
     ASSERT_TRUE(reader.next_block());
     EXPECT_EQ(names_of_block(reader).size(), 200'000u);
     ASSERT_TRUE(reader.next_block());

@@ -26,7 +26,8 @@ std::vector<std::string> subdirs_of(const DirList& list) {
     return paths;
 }
 
-TEST(Lists, ByteOrderWithHiddenAndSystemEntriesLeftOutAndLinksAsFiles) {
+// Linux has no hidden attribute: names that begin with a point are listed like any other.
+TEST(Lists, ByteOrderWithSystemEntriesLeftOutPointNamesKeptAndLinksAsFiles) {
     TempDir dir;
     testing::make_tree(dir.path(), {"b.txt", "B.txt", "a.txt", "\xc3\xa9.txt", "_x", ".hidden",
                                     "Zdir/", "adir/", ".hiddendir/"});
@@ -40,9 +41,10 @@ TEST(Lists, ByteOrderWithHiddenAndSystemEntriesLeftOutAndLinksAsFiles) {
     dirs.set_path(dir.str());
     files.set_path(dir.str());
 
-    EXPECT_EQ(subdirs_of(dirs), (std::vector<std::string>{dir / "Zdir", dir / "adir"}));
+    EXPECT_EQ(subdirs_of(dirs),
+              (std::vector<std::string>{dir / ".hiddendir", dir / "Zdir", dir / "adir"}));
     EXPECT_EQ(files_of(files),
-              (std::vector<std::string>{"B.txt", "_x", "a.txt", "b.txt", "link-to-dir",
+              (std::vector<std::string>{".hidden", "B.txt", "_x", "a.txt", "b.txt", "link-to-dir",
                                         "link-to-file", "\xc3\xa9.txt"}));
 }
 

@@ -50,13 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // A data directory that is a root gets no doubled separator.
                       NamingCase{"/etc", "/", '/', "/etc.1"}));
 
-TEST(ArchiveExistence, FindsOnlyAVisibleFile) {
+// A directory whose name begins with a point has an archive like any other.
+TEST(ArchiveExistence, FindsAFileWhateverItsNameButNoDirectory) {
     testing::TempDir dir;
     PosixPlatform platform;
     testing::make_tree(dir.path(), {"DATA.1", ".hidden.1", "folder.1/"});
     EXPECT_TRUE(archive_exists(platform, dir / "DATA.1"));
     EXPECT_FALSE(archive_exists(platform, dir / "other.1"));
-    EXPECT_FALSE(archive_exists(platform, dir / ".hidden.1"));
+    EXPECT_TRUE(archive_exists(platform, dir / ".hidden.1"));
     EXPECT_FALSE(archive_exists(platform, dir / "folder.1"));
     EXPECT_FALSE(archive_exists(platform, ""));
 }

@@ -211,7 +211,7 @@ TEST(StoringFlow, StoresAfterOkAndReportsTheArchive) {
     EXPECT_EQ(rig.surface.light, Light::Green);
 }
 
-TEST(StoringFlow, ADataDirectoryInsideTheTreeListsTheArchiveItselfButNothingKeptAside) {
+TEST(StoringFlow, ADataDirectoryStoredListsTheArchiveItselfButNoScratchFile) {
     EngineRig rig;
     testing::make_tree(rig.data, {"notes.txt"});
     Engine& engine = rig.start();
@@ -223,7 +223,7 @@ TEST(StoringFlow, ADataDirectoryInsideTheTreeListsTheArchiveItselfButNothingKept
     const std::string first = read_file(archive);
     EXPECT_EQ(first,
               crlf_lines({"", rig.data, archive_file, "notes.txt", "", rig.data + "/windows"}));
-    engine.Command1_Click(); // replacing keeps the former content aside under a hidden name
+    engine.Command1_Click(); // the replacement under way is not listed
     EXPECT_EQ(read_file(archive), first);
 }
 

@@ -23,7 +23,7 @@ struct SystemRig : EngineRig {
         write_file(sys + "/a.ini", "new a");
         write_file(sys + "/B.INI", "new b");
         write_file(sys + "/c.txt", "not an ini file");
-        write_file(sys + "/.hidden.ini", "hidden");
+        write_file(sys + "/.point.ini", "point");
         start();
     }
     std::string store() const { return engine->state.ini_store; }
@@ -42,12 +42,13 @@ TEST(StoreSystem, OkCopiesTheListedIniFilesThenStoresTheSystemTree) {
     EXPECT_EQ(read_file(rig.store() + "/B.INI"), "new b");
     EXPECT_EQ(read_file(rig.store() + "/keep.ini"), "kept");
     EXPECT_FALSE(fs::exists(rig.store() + "/c.txt"));
-    EXPECT_FALSE(fs::exists(rig.store() + "/.hidden.ini"));
+    EXPECT_EQ(read_file(rig.store() + "/.point.ini"), "point");
 
     const std::string archive = rig.engine->state.archive_name;
     EXPECT_EQ(fs::path(archive).parent_path(), rig.data);
     EXPECT_EQ(rig.surface.report, "Tree stored in file " + archive);
-    EXPECT_EQ(read_file(archive), testing::crlf_lines({"", rig.sys, "B.INI", "a.ini", "c.txt"}));
+    EXPECT_EQ(read_file(archive),
+              testing::crlf_lines({"", rig.sys, ".point.ini", "B.INI", "a.ini", "c.txt"}));
     EXPECT_EQ(rig.surface.light, Light::Green);
     EXPECT_EQ(rig.engine->File1.pattern(), "*.*");
     EXPECT_EQ(rig.engine->Dir1.path(), rig.sys);
@@ -115,7 +116,7 @@ TEST(ScanSystem, OkRestoresTheIniFilesAndChecksTheSystemTree) {
     EXPECT_EQ(box_texts(rig.surface), std::vector<std::string>{"Query: O.K to RESTORE ini files"});
     EXPECT_EQ(read_file(rig.sys + "/a.ini"), "new a");
     EXPECT_EQ(read_file(rig.sys + "/B.INI"), "new b");
-    EXPECT_EQ(read_file(rig.sys + "/.hidden.ini"), "hidden");
+    EXPECT_EQ(read_file(rig.sys + "/.point.ini"), "point");
     const std::string& archive = rig.engine->state.archive_name;
     EXPECT_EQ(rig.surface.report,
               testing::crlf_lines({std::string(50, '-'), "No errors found with Dirs", "",

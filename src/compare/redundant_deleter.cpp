@@ -1,0 +1,178 @@
+#include "compare/redundant_deleter.h"
+
+#include "platform/paths.h"
+
+namespace arborin {
+
+namespace {
+
+std::string why_not_opened(const std::string& step, std::error_code error) {
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        return step + " is a symbolic link";
+    }
+    if (error == std::errc::not_a_directory) {
+        return step + " is not a directory";
+    }
+    if (error == std::errc::no_such_file_or_directory) {
+        return step + " does not exist";
+    }
+    if (error == std::errc::cross_device_link) {
+        return step + " is a mount point";
+    }
+    return step + " cannot be opened: " + error.message();
+}
+
+std::string no_longer_seen(const std::string& step) {
+    return step + " is no longer the directory that was checked";
+}
+
+} // namespace
+
+RedundantDeleter::RedundantDeleter(const Platform& platform, std::string root,
+                                   const SeenDirectories& seen, Hooks hooks)
+    : platform_(platform), root_(std::move(root)), sep_(platform.separator()), seen_(seen),
+      hooks_(std::move(hooks)) {}
+
+void RedundantDeleter::pass_over(std::string_view path, std::string_view reason) {
+    hooks_.report(std::string(path) + " was not deleted: " + std::string(reason));
+    all_deleted_ = false;
+}
+
+void RedundantDeleter::report_failure(std::string_view path, std::string_view reason) {
+    hooks_.report(std::string(path) + " could not be deleted: " + std::string(reason));
+    all_deleted_ = false;
+}
+
+// A path that a damaged junk file could hold: not below the checked directory, or with a
+// part that would lead out of it.
+std::optional<std::string> RedundantDeleter::outside_tree(std::string_view dir) const {
+    const std::string outside = "it is not inside " + root_;
+    if (dir == root_) {
+        return std::nullopt;
+    }
+    const std::string prefix = join_path(root_, {}, sep_);
+    if (dir.size() <= prefix.size() || !dir.starts_with(prefix)) {
+        return outside;
+    }
+    for (std::size_t at = prefix.size(); at <= dir.size();) {
+        const std::size_t next = std::min(dir.find(sep_, at), dir.size());
+        const std::string_view part = dir.substr(at, next - at);
+        if (part.empty() || part == "." || part == "..") {
+            return outside;
+        }
+        at = next + 1;
+    }
+    return std::nullopt;
+}
+
+// The checked directory, opened once: it must still be the directory the walk started in.
+std::optional<std::string> RedundantDeleter::open_root() {
+    if (!open_.empty() || root_problem_) {
+        return root_problem_;
+    }
+    try {
+        auto handle = platform_.open_directory(root_);
+        if (seen_.find(root_) != handle->identity()) {
+            root_problem_ = no_longer_seen(root_);
+        } else {
+            open_.push_back({root_, std::move(handle)});
+        }
+    } catch (const FileServiceError& failure) {
+        root_problem_ = why_not_opened(root_, failure.code());
+    }
+    return root_problem_;
+}
+
+std::optional<std::string> RedundantDeleter::open_below(const std::string& step,
+                                                        std::string_view name) {
+    auto opened = open_.back().handle->open_subdirectory(name);
+    if (!opened.handle) {
+        return why_not_opened(step, opened.error);
+    }
+    if (seen_.find(step) != opened.handle->identity()) {
+        return no_longer_seen(step);
+    }
+    open_.push_back({step, std::move(opened.handle)});
+    return std::nullopt;
+}
+
+std::optional<std::string> RedundantDeleter::reach(std::string_view dir) {
+    if (auto why = outside_tree(dir)) {
+        return why;
+    }
+    if (auto why = open_root()) {
+        return why;
+    }
+    // Keeps the open directories that lead towards dir, then opens the rest of the way.
+    std::size_t kept = 1;
+    while (kept < open_.size() && dir.starts_with(open_[kept].path) &&
+           (dir.size() == open_[kept].path.size() || dir[open_[kept].path.size()] == sep_)) {
+        ++kept;
+    }
+    open_.resize(kept);
+    while (open_.back().path.size() < dir.size()) {
+        const std::string& here = open_.back().path;
+        const std::size_t from = here.size() + (here.back() == sep_ ? 0 : 1);
+        const std::size_t end = std::min(dir.find(sep_, from), dir.size());
+        const std::string step(dir.substr(0, end));
+        if (auto why = open_below(step, dir.substr(from, end - from))) {
+            return why;
+        }
+    }
+    return std::nullopt;
+}
+
+void RedundantDeleter::delete_directory(const std::string& dir) {
+    if (dir == root_) {
+        pass_over(dir, "it is the checked directory itself");
+        return;
+    }
+    if (auto why = reach(dir)) {
+        pass_over(dir, *why);
+        return;
+    }
+    ListingPtr listing;
+    try {
+        listing = read_listing(*open_.back().handle, dir);
+    } catch (const FileServiceError& failure) {
+        report_failure(dir, failure.what());
+        return;
+    }
+    hooks_.show(listing);
+    const DirectoryHandle& here = *open_.back().handle;
+    for (const std::string& name : listing->files) {
+        const std::string path = join_path(dir, name, sep_);
+        hooks_.report(path + " Deleted");
+        if (const auto ec = here.remove_file(name)) {
+            report_failure(path, ec.message());
+        }
+    }
+    hooks_.report(dir + " Deleted");
+    // Closed before it is removed: some systems refuse to remove an open directory.
+    open_.pop_back();
+    if (const auto ec = open_.back().handle->remove_subdirectory(last_component(dir, sep_))) {
+        report_failure(dir, ec.message());
+    }
+}
+
+void RedundantDeleter::delete_file(const std::string& path) {
+    const auto at = path.rfind(sep_);
+    const std::string_view name =
+        at == std::string::npos ? std::string_view() : std::string_view(path).substr(at + 1);
+    if (at == std::string::npos || name.empty() || name == "." || name == "..") {
+        pass_over(path, "it is not inside " + root_);
+        return;
+    }
+    const std::string_view dir =
+        at == 0 ? std::string_view(path).substr(0, 1) : std::string_view(path).substr(0, at);
+    if (auto why = reach(dir)) {
+        pass_over(path, *why);
+        return;
+    }
+    hooks_.report(path + " Deleted");
+    if (const auto ec = open_.back().handle->remove_file(name)) {
+        report_failure(path, ec.message());
+    }
+}
+
+} // namespace arborin

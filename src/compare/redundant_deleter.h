@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "snapshot/listing.h"
+#include "snapshot/seen_directories.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arborin {
+
+// Deletes what a check found redundant without ever leaving the checked tree. It goes down
+// from the checked directory by open directories, one name at a time, never through a link
+// and never into another file system, and removes each entry relative to its directory, so
+// that no link put in the way, before or during the deletion, can lead it elsewhere. Every
+// directory on the way must still be the one the check's walk saw. Each deletion is
+// reported by a line written before it; what is passed over or fails gets a line that says
+// why, and the deletion goes on with the next entry.
+class RedundantDeleter {
+  public:
+    struct Hooks {
+        std::function<void(std::string_view line)> report;
+        // The directory about to be emptied, as read just before its files are deleted.
+        std::function<void(const ListingPtr& listing)> show;
+    };
+
+    RedundantDeleter(const Platform& platform, std::string root, const SeenDirectories& seen,
+                     Hooks hooks);
+
+    // Deletes every file of a directory, then the directory itself.
+    void delete_directory(const std::string& dir);
+    // Deletes a file, or a link as a link.
+    void delete_file(const std::string& path);
+
+    // False once anything was passed over or could not be deleted.
+    bool all_deleted() const { return all_deleted_; }
+
+  private:
+    struct OpenDirectory {
+        std::string path;
+        std::unique_ptr<DirectoryHandle> handle;
+    };
+
+    // Opens the directories down to dir, reusing those already open on the way; afterwards
+    // the last open directory is dir. The reason when that is not possible.
+    std::optional<std::string> reach(std::string_view dir);
+    std::optional<std::string> open_root();
+    std::optional<std::string> open_below(const std::string& step, std::string_view name);
+    std::optional<std::string> outside_tree(std::string_view dir) const;
+
+    void pass_over(std::string_view path, std::string_view reason);
+    void report_failure(std::string_view path, std::string_view reason);
+
+    const Platform& platform_;
+    std::string root_;
+    char sep_;
+    const SeenDirectories& seen_;
+    Hooks hooks_;
+    std::optional<std::string> root_problem_;
+    std::vector<OpenDirectory> open_; // the root first, then each one's subdirectory
+    bool all_deleted_ = true;
+};
+
+} // namespace arborin

@@ -1,0 +1,183 @@
+#include "platform/posix_directory.h"
+
+#include "platform/paths.h"
+
+#include <array>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/sysmacros.h>
+
+namespace arborin::posix {
+
+namespace {
+
+EntryKind kind_of_mode(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return EntryKind::Directory;
+    }
+    if (S_ISREG(mode)) {
+        return EntryKind::File;
+    }
+    if (S_ISLNK(mode)) {
+        return EntryKind::Link;
+    }
+    return EntryKind::System;
+}
+
+std::optional<EntryKind> kind_of_dirent_type(unsigned char type) {
+    switch (type) {
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_REG:
+        return EntryKind::File;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN:
+        return std::nullopt;
+    default:
+        return EntryKind::System;
+    }
+}
+
+// What the kernel hands out per directory entry; getdents64 is read directly, into one
+// large buffer, which takes fewer calls than the C library's directory stream.
+struct LinuxDirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+constexpr std::size_t kListBufferSize = std::size_t{64} << 10;
+
+struct Status {
+    FileIdentity identity;
+    bool mount_root = false;
+};
+
+std::optional<Status> status_of(int fd) {
+    struct statx stx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_TYPE, &stx) != 0) {
+        return std::nullopt;
+    }
+    Status status;
+    status.identity = {makedev(stx.stx_dev_major, stx.stx_dev_minor), stx.stx_ino};
+    status.mount_root = (stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+                        (stx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    return status;
+}
+
+// Why a directory could not be opened without following a link. A link to a directory
+// gives "not a directory" there; it is told as a link.
+std::error_code open_failure(int dir_fd, const char* name) {
+    const auto error = last_error();
+    struct stat st {};
+    if (error == std::errc::not_a_directory &&
+        ::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+    }
+    return error;
+}
+
+class PosixDirectory final : public DirectoryHandle {
+  public:
+    PosixDirectory(Fd fd, std::string path, Status status)
+        : fd_(std::move(fd)), path_(std::move(path)), status_(status) {}
+
+    FileIdentity identity() const override { return status_.identity; }
+
+    std::vector<DirEntry> list() const override {
+        // Reading from the start again, so that a handle can be listed more than once.
+        if (::lseek(fd_.get(), 0, SEEK_SET) < 0) {
+            throw FileServiceError(path_, last_error(), "cannot read directory");
+        }
+        std::vector<DirEntry> entries;
+        std::vector<char> buffer(kListBufferSize);
+        for (;;) {
+            const long got = ::syscall(SYS_getdents64, fd_.get(), buffer.data(), buffer.size());
+            if (got < 0) {
+                throw FileServiceError(path_, last_error(), "cannot read directory");
+            }
+            if (got == 0) {
+                return entries;
+            }
+            for (long at = 0; at < got;) {
+                const auto* ent = reinterpret_cast<const LinuxDirent64*>(buffer.data() + at);
+                at += ent->d_reclen;
+                add_entry(entries, ent->d_name, ent->d_type);
+            }
+        }
+    }
+
+    Opened open_subdirectory(std::string_view name) const override {
+        const std::string child(name);
+        Fd fd(::openat(fd_.get(), child.c_str(),
+                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        if (!fd) {
+            return {nullptr, open_failure(fd_.get(), child.c_str())};
+        }
+        const auto status = status_of(fd.get());
+        if (!status) {
+            return {nullptr, last_error()};
+        }
+        if (status->identity.device != status_.identity.device || status->mount_root) {
+            return {nullptr, std::make_error_code(std::errc::cross_device_link)};
+        }
+        return {
+            std::make_unique<PosixDirectory>(std::move(fd), join_path(path_, name, '/'), *status),
+            {}};
+    }
+
+    std::error_code remove_file(std::string_view name) const override {
+        // A file's own mode never keeps it from being removed here: only the directory's does.
+        const std::string child(name);
+        return ::unlinkat(fd_.get(), child.c_str(), 0) == 0 ? std::error_code() : last_error();
+    }
+
+    std::error_code remove_subdirectory(std::string_view name) const override {
+        const std::string child(name);
+        return ::unlinkat(fd_.get(), child.c_str(), AT_REMOVEDIR) == 0 ? std::error_code()
+                                                                       : last_error();
+    }
+
+  private:
+    void add_entry(std::vector<DirEntry>& entries, const char* raw_name, unsigned char type) const {
+        const std::string_view name(raw_name);
+        if (name == "." || name == "..") {
+            return;
+        }
+        auto kind = kind_of_dirent_type(type);
+        if (!kind) {
+            struct stat st {};
+            if (::fstatat(fd_.get(), raw_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                throw FileServiceError(join_path(path_, name, '/'), last_error(), "cannot read");
+            }
+            kind = kind_of_mode(st.st_mode);
+        }
+        // Linux has no hidden attribute: a leading point is a habit of display, not a mark.
+        entries.push_back({std::string(name), *kind, false});
+    }
+
+    Fd fd_;
+    std::string path_;
+    Status status_;
+};
+
+} // namespace
+
+std::unique_ptr<DirectoryHandle> open_directory_path(const std::string& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) {
+        throw FileServiceError(path, open_failure(AT_FDCWD, path.c_str()), "cannot open directory");
+    }
+    const auto status = status_of(fd.get());
+    if (!status) {
+        throw FileServiceError(path, last_error(), "cannot open directory");
+    }
+    return std::make_unique<PosixDirectory>(std::move(fd), path, *status);
+}
+
+} // namespace arborin::posix
