@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks the built package: its name, its control fields, that it holds
-# exactly the installed files the desktop needs, and that those files refer
-# to each other correctly (entry -> launcher and icon, metainfo -> entry).
+# exactly the installed files the desktop needs, that those files refer
+# to each other correctly (entry -> launcher and icon, metainfo -> entry),
+# and that its changelog, copyright file and manual page are well-formed.
 # Usage: deb_contents_test.sh <package directory> <version> <component id>
 set -u
 dir=$1
@@ -51,11 +52,15 @@ LC_ALL=C sort >"$scratch/expected.list" <<LIST
 ./usr/bin/arborin
 ./usr/bin/arborin-launch
 ./usr/share/applications/arborin.desktop
+./usr/share/doc/arborin/changelog.gz
+./usr/share/doc/arborin/copyright
 ./usr/share/icons/hicolor/16x16/apps/arborin.png
 ./usr/share/icons/hicolor/256x256/apps/arborin.png
 ./usr/share/icons/hicolor/32x32/apps/arborin.png
 ./usr/share/icons/hicolor/48x48/apps/arborin.png
 ./usr/share/icons/hicolor/scalable/apps/arborin.svg
+./usr/share/man/man1/arborin-launch.1.gz
+./usr/share/man/man1/arborin.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
 LIST
 dpkg-deb -c "$deb" >"$scratch/listing" || exit 1
@@ -67,6 +72,10 @@ fi
 for program in arborin arborin-launch; do
     mode=$(awk -v p="./usr/bin/$program" '$6 == p { print $1 }' "$scratch/listing")
     [ "$mode" = "-rwxr-xr-x" ] || fail "usr/bin/$program has mode '$mode'"
+done
+for file in doc/arborin/copyright doc/arborin/changelog.gz man/man1/arborin.1.gz; do
+    mode=$(awk -v p="./usr/share/$file" '$6 == p { print $1 }' "$scratch/listing")
+    [ "$mode" = "-rw-r--r--" ] || fail "usr/share/$file has mode '$mode'"
 done
 
 dpkg-deb -x "$deb" "$root" || exit 1
@@ -87,6 +96,39 @@ grep -q '<launchable type="desktop-id">arborin.desktop</launchable>' "$metainfo"
     fail "metainfo does not launch arborin.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" ||
     fail "metainfo names no release $version"
+
+# The changelog's newest entry is this version.
+gzip -dc "$root/usr/share/doc/arborin/changelog.gz" >"$scratch/changelog" ||
+    fail "changelog.gz is not gzip data"
+logged=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)
+[ "$logged" = "$version" ] || fail "the changelog's newest entry is '$logged'"
+
+# The copyright file is machine-readable and covers every file.
+copyright=$root/usr/share/doc/arborin/copyright
+[ "$(sed -n 1p "$copyright")" = \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file does not start with the DEP-5 Format field"
+for field in "Upstream-Name: Arborin" "Files: \*" "Copyright: [0-9]" "License: [^ ]"; do
+    grep -q "^$field" "$copyright" || fail "the copyright file has no '$field' line"
+done
+
+# The manual page renders without a warning, names both programs and the
+# package's version, and describes the data directory's files.
+man1=$root/usr/share/man/man1
+gzip -t "$man1/arborin.1.gz" || fail "arborin.1.gz is not gzip data"
+link=$(readlink -- "$man1/arborin-launch.1.gz")
+[ "$link" = arborin.1.gz ] || fail "arborin-launch.1.gz points to '$link'"
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man1/arborin.1.gz" \
+    >"$scratch/man.out" 2>"$scratch/man.err" ||
+    fail "man cannot render arborin.1.gz: $(cat -- "$scratch/man.err")"
+[ ! -s "$scratch/man.err" ] ||
+    fail "rendering arborin.1.gz warns: $(cat -- "$scratch/man.err")"
+# Justified lines stretch the spaces between words.
+tr -s ' ' <"$scratch/man.out" >"$scratch/man.txt"
+for text in "arborin, arborin-launch - store snapshots" "Arborin $version" \
+            "junk.tmp" "windows/" "XDG_DATA_HOME" "ARBORIN_DATA_DIR"; do
+    grep -qF -- "$text" "$scratch/man.txt" || fail "the manual page lacks '$text'"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures package check(s) failed" >&2

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Exercises the menu launcher with a fake program installed beside a copy of
-# it: where the data directory goes, that the program runs there in place of
-# the launcher (exec), that odd paths survive, and that failures are loud.
+# it: where the data directory goes and that it is named on stderr, that the
+# program runs there in place of the launcher (exec), that odd paths survive,
+# and that failures are loud.
 # Usage: launcher_test.sh <path of arborin-launch>
 set -u
 
@@ -10,6 +11,8 @@ scratch=$(mktemp -d) || exit 1
 trap 'rm -rf -- "$scratch"' EXIT
 scratch=$(cd -P -- "$scratch" && pwd -P) || exit 1
 failures=0
+# The cases set the data directory themselves.
+unset ARBORIN_DATA_DIR
 
 fail() {
     printf 'FAIL [%s]: %s\n' "$case_name" "$*" >&2
@@ -46,7 +49,8 @@ start() {
 }
 
 # expect_ran DATA-DIR [ARG...]: the fake ran, replaced the launcher's
-# process, worked in DATA-DIR and got exactly the given arguments.
+# process, worked in DATA-DIR and got exactly the given arguments; the
+# launcher's only output was the line naming DATA-DIR.
 expect_ran() {
     if [ "$rc" -ne 0 ]; then
         fail "exit status $rc: $(cat -- "$err")"
@@ -67,6 +71,9 @@ $(cat -- "$scratch/expected")
 --- got
 $(cat -- "$log")"
     fi
+    printf 'arborin-launch: data directory %s\n' "$expected" >"$scratch/expected.err"
+    cmp -s -- "$scratch/expected.err" "$err" ||
+        fail "stderr does not just name the data directory: $(cat -- "$err")"
 }
 
 # expect_refused TEXT: the launcher failed with TEXT on stderr, without
@@ -117,6 +124,19 @@ start existing "$scratch/elsewhere" env XDG_DATA_HOME="$scratch/kept" \
     "$bin/arborin-launch"
 expect_ran "$scratch/kept/arborin"
 [ "$(cat -- "$scratch/kept/arborin/DATA.1")" = archive ] || fail "DATA.1 was changed"
+
+# ARBORIN_DATA_DIR names the data directory itself and wins over the XDG
+# one; a relative one is taken from where the launcher is started; an empty
+# one is no choice.
+start explicit "$scratch/elsewhere" env XDG_DATA_HOME="$scratch/kept" \
+    ARBORIN_DATA_DIR="$scratch/chosen dir" "$bin/arborin-launch"
+expect_ran "$scratch/chosen dir"
+start explicit_relative "$scratch/elsewhere" env XDG_DATA_HOME="$scratch/kept" \
+    ARBORIN_DATA_DIR=rel/data "$bin/arborin-launch"
+expect_ran "$scratch/elsewhere/rel/data"
+start explicit_empty "$scratch/elsewhere" env XDG_DATA_HOME="$scratch/kept" \
+    ARBORIN_DATA_DIR= "$bin/arborin-launch"
+expect_ran "$scratch/kept/arborin"
 
 # The program is found beside the launcher however the launcher is reached:
 # by a relative path (also with CDPATH set, which can divert `cd`), through
