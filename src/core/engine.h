@@ -68,6 +68,8 @@ class Engine {
     // process holds it or it cannot be taken.
     std::unique_ptr<DirectoryLock> lock_data_directory();
 
+    void tell_whose_archive_is_replaced();
+
     // The two halves that the tree commands and the system commands share.
     void storing_flow();
     void checking_flow_from_walk();

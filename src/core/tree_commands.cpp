@@ -1,3 +1,4 @@
+#include "compare/snapshot_reader.h"
 #include "core/engine.h"
 #include "snapshot/archive.h"
 
@@ -39,6 +40,9 @@ void Engine::storing_flow() {
         return;
     }
     const bool replacing = archive_exists(platform_, s.archive_name);
+    if (replacing) {
+        tell_whose_archive_is_replaced();
+    }
     if (surface_.query(replacing ? "O.K to REPLACE archive" : "O.K to CREATE archive") !=
         Answer::Ok) {
         return;
@@ -50,6 +54,23 @@ void Engine::storing_flow() {
     }
     green();
     surface_.replace_report("Tree stored in file " + s.archive_name);
+}
+
+// Archives are shared by directories of one name at one depth: before one directory's store
+// replaces another's snapshot, the report names the directory that snapshot was stored for.
+void Engine::tell_whose_archive_is_replaced() {
+    const auto& s = state;
+    try {
+        SnapshotReader archive(platform_, s.archive_name, kArchiveRole);
+        if (archive.next_block() && archive.block_path() != Dir1.path()) {
+            surface_.append_text(s.nl);
+            surface_.append_line("The archive " + s.archive_name + " holds the snapshot of " +
+                                 archive.block_path() + " , not of " + Dir1.path() + " .");
+        }
+    } catch (const SnapshotError& failure) {
+        surface_.append_text(s.nl);
+        surface_.append_line(failure.what());
+    }
 }
 
 bool Engine::selection_checkable() const {

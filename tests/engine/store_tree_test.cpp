@@ -229,3 +229,35 @@ TEST(StoringFlow, ADataDirectoryStoredListsTheArchiveItselfButNoScratchFile) {
 
 } // namespace
 } // namespace arborin
+
+namespace arborin {
+namespace {
+
+// Two directories of one name at one depth share an archive: before one replaces the
+// other's snapshot, the report names whose snapshot it is; its own is replaced silently.
+TEST(StoringFlow, ReplacingAnotherDirectorysSnapshotNamesThatDirectory) {
+    EngineRig rig;
+    const std::string first = rig.scratch / "p1/W";
+    const std::string second = rig.scratch / "p2/W";
+    testing::make_tree(first, {"a.txt"});
+    testing::make_tree(second, {"b.txt"});
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(first);
+    rig.surface.answers = {Answer::Ok, Answer::Cancel};
+    engine.Command1_Click();
+    engine.Command1_Click();
+    EXPECT_EQ(rig.surface.report.find("holds the snapshot"), std::string::npos);
+
+    engine.Dir1.set_path(second);
+    rig.surface.answers = {Answer::Cancel};
+    engine.Command1_Click();
+    EXPECT_TRUE(rig.surface.report.ends_with(
+        testing::crlf_lines({"The archive " + engine.state.archive_name +
+                             " holds the snapshot of " + first + " , not of " + second + " ."})))
+        << rig.surface.report;
+    EXPECT_EQ(rig.surface.boxes.back().message, "O.K to REPLACE archive");
+    EXPECT_EQ(read_file(engine.state.archive_name), testing::crlf_lines({"", first, "a.txt"}));
+}
+
+} // namespace
+} // namespace arborin
