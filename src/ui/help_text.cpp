@@ -7,6 +7,8 @@ const std::string_view kHelpText =
     "Arborin user manual\r\n"
     "===================\r\n"
     "\r\n"
+    "Version " ARBORIN_VERSION "\r\n"
+    "\r\n"
     "What Arborin is\r\n"
     "---------------\r\n"
     "Arborin is an easy monitoring tool. It tracks the changes that programs being installed "

@@ -40,7 +40,7 @@ class WidgetSurface final : public FeedbackSurface {
     void set_progress_value(double value) override;
     void set_progress_max(double max) override;
 
-    Answer query(std::string_view message) override;
+    Answer query(std::string_view message, std::string_view detail = {}) override;
     void error_box(std::string_view message, std::string_view detail) override;
 
     // Between these two the widgets follow at frame rate; outside they follow at once.

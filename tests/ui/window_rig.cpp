@@ -23,7 +23,9 @@ void BoxAnswerer::poll() {
     SeenBox shown;
     shown.title = box->windowTitle();
     shown.text = box->text();
+    shown.informative = box->informativeText();
     shown.detail = box->detailedText();
+    shown.place = box->frameGeometry();
     shown.icon = box->icon();
     shown.buttons = box->standardButtons();
     shown.default_button =
