@@ -427,7 +427,7 @@ void MainWindow::run_command(const std::function<void()>& command) {
     }
     running_ = true;
     {
-        const InputBlocker blocker(*this);
+        const InputBlocker blocker(*this, text1_);
         surface_->begin_command();
         try {
             command();

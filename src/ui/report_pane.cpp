@@ -153,6 +153,13 @@ void ReportPane::flush(bool final) {
     left_at_ = scroll.value();
 }
 
+void ReportPane::scroll_to_end() {
+    QScrollBar& scroll = *edit_.verticalScrollBar();
+    scroll.setValue(scroll.maximum());
+    following_ = true;
+    left_at_ = scroll.value();
+}
+
 void ReportPane::hold_undo(bool held) {
     undo_held_ = held;
     edit_.document()->setUndoRedoEnabled(!held);

@@ -30,6 +30,9 @@ class ReportPane {
     // is kept back, as the next append may complete it to a CR LF.
     void flush(bool final = true);
 
+    // Shows the last line and follows the newest again.
+    void scroll_to_end();
+
     // While held, the engine's writes go into the document without the toggling of its
     // undo history that each flush otherwise needs; the user cannot edit meanwhile.
     void hold_undo(bool held);

@@ -4,6 +4,7 @@
 #include "ui/display_text.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -73,16 +74,27 @@ class BesideReportBox final : public QMessageBox {
     const QWidget* report_;
 };
 
-int run_box(const WidgetSurface::Widgets& widgets, QMessageBox::Icon icon, const char* title,
-            std::string_view message, QMessageBox::StandardButtons buttons,
-            std::string_view detail) {
+// Between commands a box is modal as usual. During one the window takes no input anyway,
+// so the box leaves it alone and the user can scroll the report it asks about.
+bool run_box(const WidgetSurface::Widgets& widgets, bool during_command, QMessageBox::Icon icon,
+             const char* title, std::string_view message, QMessageBox::StandardButtons buttons,
+             std::string_view detail) {
     BesideReportBox box(icon, title, message, buttons, widgets.window, widgets.report);
     box.set_detail(detail);
     if (buttons.testFlag(QMessageBox::Cancel)) {
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
     }
-    return box.exec();
+    if (!during_command) {
+        return box.exec() == QMessageBox::Ok;
+    }
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec();
+    return box.clickedButton() != nullptr &&
+           box.standardButton(box.clickedButton()) == QMessageBox::Ok;
 }
 
 } // namespace
@@ -145,15 +157,15 @@ void WidgetSurface::show_bar_change() {
 Answer WidgetSurface::query(std::string_view message, std::string_view detail) {
     // The box stands over the state the engine has reached, not that of the last frame.
     follow_now();
-    const int answer = run_box(widgets_, QMessageBox::Question, "Query", message,
-                               QMessageBox::Ok | QMessageBox::Cancel, detail);
+    const bool ok = run_box(widgets_, throttled_, QMessageBox::Question, "Query", message,
+                            QMessageBox::Ok | QMessageBox::Cancel, detail);
     since_frame_.restart();
-    return answer == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return ok ? Answer::Ok : Answer::Cancel;
 }
 
 void WidgetSurface::error_box(std::string_view message, std::string_view detail) {
     follow_now();
-    run_box(widgets_, QMessageBox::Critical, "Error", message, QMessageBox::Ok, detail);
+    run_box(widgets_, throttled_, QMessageBox::Critical, "Error", message, QMessageBox::Ok, detail);
     since_frame_.restart();
 }
 
@@ -166,6 +178,8 @@ void WidgetSurface::begin_command() {
 void WidgetSurface::end_command() {
     throttled_ = false;
     follow_now();
+    // After a command its last line is in sight, wherever the user scrolled to meanwhile.
+    pane_.scroll_to_end();
     pane_.hold_undo(false);
 }
 

@@ -3,8 +3,10 @@
 #include "window_rig.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace arborin::testing {
@@ -115,6 +117,46 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
     EXPECT_EQ(dir_at_prompt, "sub");
     EXPECT_EQ(files_at_prompt.size(), 13); // old.txt and the twelve added
     EXPECT_TRUE(files_at_prompt.contains("old.txt"));
+}
+
+TEST(DeletionPrompt, TheReportScrollsWhileItIsOpenButTheWindowTakesNoCommand) {
+    WindowRig rig;
+    const std::string tree = rig.data + "/tree";
+    make_tree(tree, {"a.txt"});
+    rig.show();
+    rig.double_click_dir1("tree");
+    BoxAnswerer answerer({BoxAction::Ok, BoxAction::Cancel});
+    QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    for (int i = 0; i < 80; ++i) {
+        write_file(tree + "/new" + std::to_string(i) + ".txt", "x");
+    }
+    answerer.report = [&rig] { return rig.report(); };
+    auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    int bottom = -1;
+    int at_bottom = -1;
+    int after_wheel = -1;
+    std::string report_after_help;
+    answerer.while_open = [&](const SeenBox& box) {
+        if (box.text != "O.K to delete redundant files") {
+            return;
+        }
+        bottom = text1->verticalScrollBar()->maximum();
+        at_bottom = text1->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(20, 20), text1->viewport()->mapToGlobal(QPointF(20, 20)),
+                          QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(text1->viewport(), &wheel);
+        after_wheel = text1->verticalScrollBar()->value();
+        QTest::mouseClick(rig.button("Command5"), Qt::LeftButton); // Help: dropped
+        report_after_help = rig.report();
+    };
+
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    EXPECT_EQ(at_bottom, bottom);
+    EXPECT_LT(after_wheel, at_bottom);
+    EXPECT_EQ(report_after_help, answerer.seen[1].report);
 }
 
 TEST(ReportPane, TheLastLineIsInSightAfterACheck) {

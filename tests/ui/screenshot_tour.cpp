@@ -53,7 +53,12 @@ class BoxScript {
 
   private:
     void poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) {
+                box = shown;
+            }
+        }
         if (box == nullptr || next_ == steps_.size()) {
             return;
         }

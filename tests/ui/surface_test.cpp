@@ -78,11 +78,9 @@ TEST(ReportPane, FollowsTheNewestLineUntilTheUserScrollsUp) {
     ASSERT_GT(scroll->maximum(), 0);
     EXPECT_EQ(scroll->value(), scroll->maximum());
 
-    // Scrolled up by the user, the pane stays where the user reads, also at frame rate.
+    // Scrolled up by the user, the pane stays where the user reads.
     scroll->setValue(10);
-    rig.surface.begin_command();
     append_lines(500, 1000);
-    rig.surface.end_command();
     EXPECT_EQ(scroll->value(), 10);
 
     // Back at the bottom, it follows again.
@@ -90,6 +88,13 @@ TEST(ReportPane, FollowsTheNewestLineUntilTheUserScrollsUp) {
     append_lines(1000, 1200);
     EXPECT_EQ(scroll->value(), scroll->maximum());
     EXPECT_TRUE(rig.pane->toPlainText().endsWith("line 1199\n"));
+
+    // A command ends with its last line in sight, wherever the user had scrolled.
+    rig.surface.begin_command();
+    append_lines(1200, 1300);
+    scroll->setValue(10);
+    rig.surface.end_command();
+    EXPECT_EQ(scroll->value(), scroll->maximum());
 }
 
 TEST(StatusLight, ExactlyOnePictureShowsTheLastLight) {
