@@ -111,14 +111,24 @@ TEST(MainWindow, EveryCaptionIsWholeAtTheSmallestSize) {
               rig.control<QPlainTextEdit>("Text1")->fontMetrics().lineSpacing());
 }
 
-TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
-    WindowRig rig;
-    make_tree(rig.data + "/tree", {"a.txt"});
-    rig.show();
+// Shortcuts reach the active window only; the window system activates it after each box.
+void activate(WindowRig& rig) {
     rig.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+}
+
+// The window shown, active, with a directory "tree" open.
+void show_tree_opened(WindowRig& rig) {
+    make_tree(rig.data + "/tree", {"a.txt"});
+    rig.show();
+    ASSERT_NO_FATAL_FAILURE(activate(rig));
     rig.double_click_dir1("tree");
     ASSERT_NE(rig.report(), ui::kHelpText);
+}
+
+TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
+    WindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(show_tree_opened(rig));
 
     rig.button("Command5")->setFocus();
     QTest::keyClick(rig.button("Command5"), Qt::Key_Return);
@@ -133,20 +143,14 @@ TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
 
     rig.double_click_dir1("data");
     ASSERT_NE(rig.report(), ui::kHelpText);
-    // Shortcuts reach the active window; the window system gives it back after a box.
-    rig.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    ASSERT_NO_FATAL_FAILURE(activate(rig));
     QTest::keyClick(rig.dir1(), Qt::Key_F1);
     EXPECT_EQ(rig.report(), ui::kHelpText);
 }
 
 TEST(Keyboard, CtrlQClosesButNotWhileACommandRuns) {
     WindowRig rig;
-    make_tree(rig.data + "/tree", {"a.txt"});
-    rig.show();
-    rig.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
-    rig.double_click_dir1("tree");
+    ASSERT_NO_FATAL_FAILURE(show_tree_opened(rig));
     BoxAnswerer answerer({BoxAction::Cancel});
     bool visible_after_ctrl_q = false;
     answerer.while_open = [&](const SeenBox&) {
@@ -159,8 +163,7 @@ TEST(Keyboard, CtrlQClosesButNotWhileACommandRuns) {
     QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
     EXPECT_TRUE(visible_after_ctrl_q);
 
-    rig.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    ASSERT_NO_FATAL_FAILURE(activate(rig));
     QTest::keyClick(rig.dir1(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(rig.window->isVisible());
 }
@@ -236,8 +239,7 @@ TEST(Dir1, ReadsTheDiskAgainWhenTheWindowIsActivated) {
     make_tree(rig.data + "/first", {});
     make_tree(rig.data + "/second", {});
     rig.show();
-    rig.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    ASSERT_NO_FATAL_FAILURE(activate(rig));
     rig.click_dir1("second");
 
     QWidget other;
@@ -248,8 +250,7 @@ TEST(Dir1, ReadsTheDiskAgainWhenTheWindowIsActivated) {
     fs::remove(rig.data + "/first");
     EXPECT_LT(rig.dir1_row("another"), 0);
 
-    rig.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    ASSERT_NO_FATAL_FAILURE(activate(rig));
     EXPECT_GE(rig.dir1_row("another"), 0);
     EXPECT_LT(rig.dir1_row("first"), 0);
     // The highlight stays on the entry the user chose.

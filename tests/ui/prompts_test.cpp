@@ -119,17 +119,24 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
     EXPECT_TRUE(files_at_prompt.contains("old.txt"));
 }
 
-TEST(DeletionPrompt, TheReportScrollsWhileItIsOpenButTheWindowTakesNoCommand) {
-    WindowRig rig;
+// A tree opened, stored, and then given eighty new files: more report than the pane shows.
+void store_then_add_many_files(WindowRig& rig) {
     const std::string tree = rig.data + "/tree";
     make_tree(tree, {"a.txt"});
     rig.show();
     rig.double_click_dir1("tree");
-    BoxAnswerer answerer({BoxAction::Ok, BoxAction::Cancel});
+    BoxAnswerer storing({BoxAction::Ok});
     QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    ASSERT_EQ(storing.seen.size(), 1u);
     for (int i = 0; i < 80; ++i) {
         write_file(tree + "/new" + std::to_string(i) + ".txt", "x");
     }
+}
+
+TEST(DeletionPrompt, TheReportScrollsWhileItIsOpenButTheWindowTakesNoCommand) {
+    WindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(store_then_add_many_files(rig));
+    BoxAnswerer answerer({BoxAction::Cancel});
     answerer.report = [&rig] { return rig.report(); };
     auto* text1 = rig.control<QPlainTextEdit>("Text1");
     int bottom = -1;
@@ -153,27 +160,20 @@ TEST(DeletionPrompt, TheReportScrollsWhileItIsOpenButTheWindowTakesNoCommand) {
 
     QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
 
-    ASSERT_EQ(answerer.seen.size(), 2u);
+    ASSERT_EQ(answerer.seen.size(), 1u);
     EXPECT_EQ(at_bottom, bottom);
     EXPECT_LT(after_wheel, at_bottom);
-    EXPECT_EQ(report_after_help, answerer.seen[1].report);
+    EXPECT_EQ(report_after_help, answerer.seen[0].report);
 }
 
 TEST(ReportPane, TheLastLineIsInSightAfterACheck) {
     WindowRig rig;
-    const std::string tree = rig.data + "/tree";
-    make_tree(tree, {"a.txt"});
-    rig.show();
-    rig.double_click_dir1("tree");
-    BoxAnswerer answerer({BoxAction::Ok, BoxAction::Cancel});
-    QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
-    for (int i = 0; i < 80; ++i) {
-        write_file(tree + "/new" + std::to_string(i) + ".txt", "x");
-    }
+    ASSERT_NO_FATAL_FAILURE(store_then_add_many_files(rig));
+    BoxAnswerer answerer({BoxAction::Cancel});
 
     QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
 
-    ASSERT_EQ(answerer.seen.size(), 2u);
+    ASSERT_EQ(answerer.seen.size(), 1u);
     const auto* text1 = rig.control<QPlainTextEdit>("Text1");
     const QTextBlock last = text1->document()->lastBlock();
     ASSERT_TRUE(last.text().contains("(archive name is"));
