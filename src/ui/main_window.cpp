@@ -90,10 +90,6 @@ int caption_pixels(const QPushButton& button) {
            (option.rect.width() - contents.width()) + 2 * kRoom;
 }
 
-QString shown(const std::string& path) {
-    return to_display(path);
-}
-
 } // namespace
 
 MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(parent) {
@@ -256,19 +252,19 @@ void MainWindow::update_tooltips() {
         command4_->setToolTip(QStringLiteral("Double-click a directory first: ScanTree checks "
                                              "the directory you open against its archive"));
     } else {
-        command1_->setToolTip(
-            QStringLiteral("Stores the tree of %1 in %2").arg(shown(open), shown(s.archive_name)));
+        command1_->setToolTip(QStringLiteral("Stores the tree of %1 in %2")
+                                  .arg(to_display(open), to_display(s.archive_name)));
         const std::string highlighted = engine.Dir1.list(engine.Dir1.list_index());
         if (!has_archive) {
             command4_->setToolTip(QStringLiteral("Does nothing yet: %1 has no archive %2")
-                                      .arg(shown(open), shown(s.archive_name)));
+                                      .arg(to_display(open), to_display(s.archive_name)));
         } else if (highlighted != open) {
             command4_->setToolTip(QStringLiteral("Does nothing: double-click %1 to check it, "
                                                  "or %2 again")
-                                      .arg(shown(highlighted), shown(open)));
+                                      .arg(to_display(highlighted), to_display(open)));
         } else {
             command4_->setToolTip(QStringLiteral("Checks %1 against its archive %2")
-                                      .arg(shown(open), shown(s.archive_name)));
+                                      .arg(to_display(open), to_display(s.archive_name)));
         }
     }
     if (s.win_dir.empty()) {
@@ -278,17 +274,18 @@ void MainWindow::update_tooltips() {
         return;
     }
     const std::string system_archive = archive_path_for(s.win_dir, s.home_dir, engine.sep());
-    command2_->setToolTip(QStringLiteral("Keeps the ini files of %1 in %2, then stores the tree "
-                                         "of %1 in %3")
-                              .arg(shown(s.win_dir), shown(s.ini_store), shown(system_archive)));
+    command2_->setToolTip(
+        QStringLiteral("Keeps the ini files of %1 in %2, then stores the tree "
+                       "of %1 in %3")
+            .arg(to_display(s.win_dir), to_display(s.ini_store), to_display(system_archive)));
     if (archive_exists(engine.platform(), system_archive)) {
         command3_->setToolTip(
             QStringLiteral("Brings the ini files of %1 back from %2, then "
                            "checks %1 against its archive %3")
-                .arg(shown(s.win_dir), shown(s.ini_store), shown(system_archive)));
+                .arg(to_display(s.win_dir), to_display(s.ini_store), to_display(system_archive)));
     } else {
         command3_->setToolTip(QStringLiteral("Does nothing yet: %1 has no archive %2")
-                                  .arg(shown(s.win_dir), shown(system_archive)));
+                                  .arg(to_display(s.win_dir), to_display(system_archive)));
     }
 }
 
@@ -479,11 +476,30 @@ void MainWindow::highlight_row(int row) {
     update_tooltips();
 }
 
+void MainWindow::read_shown_directory() {
+    DirList& dirs = engine_->Dir1;
+    FileList& files = engine_->File1;
+    if (dirs.is_read() || files.is_read() || dirs.path() != files.path()) {
+        return;
+    }
+    ListingPtr listing;
+    try {
+        listing = read_listing(engine_->platform(), dirs.path());
+    } catch (const FileServiceError&) {
+        listing = empty_listing(dirs.path());
+    }
+    const int index = dirs.list_index();
+    dirs.open(listing); // the same directory: no Change
+    dirs.set_list_index(index);
+    files.show(std::move(listing));
+}
+
 void MainWindow::sync_lists(bool force) {
+    // The views read a directory the engine shows unread (as a check does with each directory
+    // it compares), at most once per frame, and once for both lists.
+    read_shown_directory();
     const DirList& dirs = engine_->Dir1;
     const FileList& files = engine_->File1;
-    // The views read a directory the engine shows unread (as a check does with each directory
-    // it compares), at most once per frame.
     const void* dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
     const std::size_t file_count = files.is_read() ? files.list_count() : 0;
     const bool dir_moved =

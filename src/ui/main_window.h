@@ -82,6 +82,8 @@ class MainWindow final : public QWidget {
     void recover_from_failure(std::string_view cause);
     void open_directory_at_row(int row);
     void highlight_row(int row);
+    // Reads the directory both lists stand on unread, once for both.
+    void read_shown_directory();
     // Brings the list views up to the engine's lists; cheap when nothing moved.
     void sync_lists(bool force);
 

@@ -3,6 +3,7 @@
 #include "ui/box_placement.h"
 #include "ui/display_text.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -98,6 +99,19 @@ bool run_box(const WidgetSurface::Widgets& widgets, bool during_command, QMessag
 }
 
 } // namespace
+
+QMessageBox* open_message_box() {
+    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        return modal;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
 
 WidgetSurface::WidgetSurface(const Widgets& widgets) : widgets_(widgets), pane_(*widgets.report) {}
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QWidget;
@@ -64,5 +65,9 @@ class WidgetSurface final : public FeedbackSurface {
     bool throttled_ = false;
     QElapsedTimer since_frame_;
 };
+
+// The message box the window has open, if any: modal between commands, or beside the window
+// while a command waits for its answer. Drivers and tests answer it.
+QMessageBox* open_message_box();
 
 } // namespace arborin::ui

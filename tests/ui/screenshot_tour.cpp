@@ -5,6 +5,7 @@
 
 #include "platform/posix_platform.h"
 #include "ui/main_window.h"
+#include "ui/widget_surface.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,12 +54,7 @@ class BoxScript {
 
   private:
     void poll() {
-        QMessageBox* box = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* shown = qobject_cast<QMessageBox*>(widget); shown && shown->isVisible()) {
-                box = shown;
-            }
-        }
+        QMessageBox* box = arborin::ui::open_message_box();
         if (box == nullptr || next_ == steps_.size()) {
             return;
         }

@@ -1,5 +1,7 @@
 #include "window_rig.h"
 
+#include "ui/widget_surface.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
@@ -14,26 +16,8 @@ BoxAnswerer::BoxAnswerer(std::deque<BoxAction> script, BoxAction fallback)
     timer_.start();
 }
 
-namespace {
-
-// The open box: modal, or one the window shows beside itself while a command waits.
-QMessageBox* open_box() {
-    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        return modal;
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible()) {
-            return box;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 void BoxAnswerer::poll() {
-    QMessageBox* box = open_box();
+    QMessageBox* box = ui::open_message_box();
     if (box == nullptr || box->property("answered").toBool()) {
         return;
     }
