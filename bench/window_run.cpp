@@ -4,6 +4,7 @@
 #include "snapshot/archive.h"
 #include "ui/main_window.h"
 #include "ui/report_pane.h"
+#include "ui/widget_surface.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -40,13 +41,16 @@ class BoxAnswerer {
 
   private:
     void poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* box = ui::open_message_box();
         if (box == nullptr || box->property("answered").toBool()) {
             return;
         }
         box->setProperty("answered", true);
         const bool is_query = box->button(QMessageBox::Cancel) != nullptr;
-        seen.push_back({is_query, box->text().toStdString(), box->detailedText().toStdString()});
+        // A cause shows below the message; a long one in full under Show Details.
+        const QString detail =
+            box->detailedText().isEmpty() ? box->informativeText() : box->detailedText();
+        seen.push_back({is_query, box->text().toStdString(), detail.toStdString()});
         const auto button =
             !is_query || answer_ == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
         box->button(button)->click();

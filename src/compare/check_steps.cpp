@@ -1,5 +1,6 @@
 #include "compare/check_steps.h"
 
+#include "compare/deletion_preview.h"
 #include "compare/snapshot_reader.h"
 
 namespace arborin {
@@ -35,7 +36,8 @@ bool deletion_confirmed(Engine& engine, std::string_view question, std::string_v
                                      " : nothing is offered for deletion");
         return false;
     }
-    return engine.surface().query(question) == Answer::Ok;
+    return engine.surface().query(question, deletion_preview(s.kind, s.redundant_list,
+                                                             s.redundant_count)) == Answer::Ok;
 }
 
 RedundantDeleter::Hooks deletion_hooks(Engine& engine) {

@@ -33,8 +33,9 @@ class FeedbackSurface {
     virtual void set_progress_value(double value) = 0;
     virtual void set_progress_max(double max) = 0;
 
-    // Modal boxes: "Query" with OK and Cancel, "Error" with OK and an optional detail text.
-    virtual Answer query(std::string_view message) = 0;
+    // Modal boxes: "Query" with OK and Cancel, "Error" with OK, each with an optional detail
+    // text shown below the message (what a deletion would delete, what made a step fail).
+    virtual Answer query(std::string_view message, std::string_view detail = {}) = 0;
     virtual void error_box(std::string_view message, std::string_view detail) = 0;
 };
 

@@ -18,8 +18,8 @@ void MemorySurface::set_progress_max(double new_max) {
     max = new_max;
 }
 
-Answer MemorySurface::query(std::string_view message) {
-    boxes.push_back({true, std::string(message), {}});
+Answer MemorySurface::query(std::string_view message, std::string_view detail) {
+    boxes.push_back({true, std::string(message), std::string(detail)});
     if (before_answer) {
         before_answer(message);
     }

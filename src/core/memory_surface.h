@@ -30,7 +30,7 @@ class MemorySurface final : public FeedbackSurface {
     void set_progress_value(double new_value) override;
     void set_progress_max(double new_max) override;
 
-    Answer query(std::string_view message) override;
+    Answer query(std::string_view message, std::string_view detail = {}) override;
     void error_box(std::string_view message, std::string_view detail) override;
 
     std::string report;

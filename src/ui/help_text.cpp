@@ -7,6 +7,8 @@ const std::string_view kHelpText =
     "Arborin user manual\r\n"
     "===================\r\n"
     "\r\n"
+    "Version " ARBORIN_VERSION "\r\n"
+    "\r\n"
     "What Arborin is\r\n"
     "---------------\r\n"
     "Arborin is an easy monitoring tool. It tracks the changes that programs being installed "
@@ -61,8 +63,10 @@ const std::string_view kHelpText =
     "\r\n"
     "A word on deleting\r\n"
     "------------------\r\n"
-    "Arborin deletes nothing without asking first. If you cannot see the whole list of what "
+    "Arborin deletes nothing without asking first. The question says how many entries it "
+    "would delete and names the first of them. If you cannot see the whole list of what "
     "is to be deleted, answer Cancel and read this pane at leisure; then check again and "
-    "accept the deletion when you are sure.\r\n";
+    "accept the deletion when you are sure. Right-click this pane to save the report in a "
+    "file; F1 brings this manual back.\r\n";
 
 } // namespace arborin::ui

@@ -1,7 +1,9 @@
 #include "ui/input_blocker.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace arborin::ui {
@@ -35,7 +37,8 @@ bool is_user_input(QEvent::Type type) {
 
 } // namespace
 
-InputBlocker::InputBlocker(const QWidget& window) : window_(window) {
+InputBlocker::InputBlocker(const QWidget& window, const QAbstractScrollArea* scrollable)
+    : window_(window), scrollable_(scrollable) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -43,8 +46,19 @@ InputBlocker::~InputBlocker() {
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
+bool InputBlocker::is_scrolling(const QObject* watched, const QEvent* event) const {
+    if (scrollable_ == nullptr) {
+        return false;
+    }
+    if (watched == scrollable_->verticalScrollBar()) {
+        return event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+               event->type() != QEvent::ContextMenu;
+    }
+    return watched == scrollable_->viewport() && event->type() == QEvent::Wheel;
+}
+
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
-    if (!is_user_input(event->type()) || !watched->isWidgetType()) {
+    if (!is_user_input(event->type()) || !watched->isWidgetType() || is_scrolling(watched, event)) {
         return false;
     }
     const auto* widget = static_cast<const QWidget*>(watched);

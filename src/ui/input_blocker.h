@@ -2,15 +2,18 @@
 
 #include <QObject>
 
+class QAbstractScrollArea;
 class QWidget;
 
 namespace arborin::ui {
 
 // While it lives, the application drops the user's input to one window: mouse, keyboard,
-// wheel, touch and drops. Other windows (the modal boxes) still get theirs.
+// wheel, touch and drops. Other windows (the boxes) still get theirs, and so does the
+// scrolling of one scroll area when given: the report can be read while a prompt asks
+// about it.
 class InputBlocker final : public QObject {
   public:
-    explicit InputBlocker(const QWidget& window);
+    explicit InputBlocker(const QWidget& window, const QAbstractScrollArea* scrollable = nullptr);
     ~InputBlocker() override;
     InputBlocker(const InputBlocker&) = delete;
     InputBlocker& operator=(const InputBlocker&) = delete;
@@ -19,7 +22,10 @@ class InputBlocker final : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool is_scrolling(const QObject* watched, const QEvent* event) const;
+
     const QWidget& window_;
+    const QAbstractScrollArea* scrollable_;
 };
 
 } // namespace arborin::ui

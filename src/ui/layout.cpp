@@ -90,12 +90,19 @@ WindowLayout layout(double width, double height, const WindowLayout& current,
     return l;
 }
 
-TwipSize minimum_outer_size() {
+TwipSize minimum_outer_size(const FitNeeds& needs) {
     // Widths follow W alone and heights H alone, so each is searched with the other generous.
     constexpr double kGenerous = 100000;
     const WindowLayout design = design_layout();
-    const auto fits = [&design](double w, double h) {
-        return has_no_negative_size(layout(w, h, design, snap_to_pixels));
+    const auto fits = [&design, &needs](double w, double h) {
+        const WindowLayout l = layout(w, h, design, snap_to_pixels);
+        const double client_width = w - needs.frame_width;
+        const double client_height = h - needs.frame_height;
+        return has_no_negative_size(l) && l.command1.width >= needs.command_width &&
+               l.text1.height >= needs.text1_height &&
+               l.command5.left + l.command5.width <= client_width &&
+               l.command3.left + l.command3.width <= client_width &&
+               l.command1.top + l.command1.height <= client_height;
     };
     TwipSize size{0, 0};
     while (!fits(size.width, kGenerous)) {

@@ -51,12 +51,23 @@ using TwipAdjust = std::function<double(double)>;
 WindowLayout layout(double width, double height, const WindowLayout& current,
                     const TwipAdjust& adjust = {});
 
-// The smallest outer size at which no control of the design gets a negative width or
-// height under the rules, rounded up to whole pixels.
+// What the window needs of its controls at its smallest, in twips: the widest command
+// button caption with the button's own frame, the report pane's height, and the window
+// frame's share of the outer size (title bar and borders), which the controls cannot use.
+struct FitNeeds {
+    double command_width = 0;
+    double text1_height = 0;
+    double frame_width = 0;
+    double frame_height = 0;
+};
+
+// The smallest outer size, in whole pixels, at which no control of the design gets a
+// negative width or height under the rules, every command button is as wide as needs asks,
+// and the Help button and the button row lie inside the client area.
 struct TwipSize {
     double width = 0;
     double height = 0;
 };
-TwipSize minimum_outer_size();
+TwipSize minimum_outer_size(const FitNeeds& needs = {});
 
 } // namespace arborin::ui

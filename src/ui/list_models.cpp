@@ -1,6 +1,7 @@
 #include "ui/list_models.h"
 
 #include "snapshot/dir_list.h"
+#include "ui/display_text.h"
 
 #include <utility>
 
@@ -9,10 +10,6 @@ namespace arborin::ui {
 namespace {
 
 constexpr int kIndentPixels = 12;
-
-QString to_qstring(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The name an entry shows: its last path component, or the whole path for a root.
 std::string shown_name(const std::string& path) {
@@ -32,14 +29,14 @@ DirListModel::DirListModel(const DirList& list, QIcon open_folder, QIcon closed_
     refresh();
 }
 
-void DirListModel::refresh(bool may_read) {
+void DirListModel::refresh() {
     beginResetModel();
     ancestors_.clear();
     const int above = list_.ancestor_count();
     for (int index = -above; index <= -1; ++index) {
         ancestors_.push_back(shown_name(list_.list(index)));
     }
-    subdirectories_ = may_read || list_.is_read() ? static_cast<int>(list_.list_count()) : 0;
+    subdirectories_ = static_cast<int>(list_.list_count());
     endResetModel();
 }
 
@@ -57,7 +54,7 @@ QVariant DirListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (is_ancestor) {
-            return to_qstring(ancestors_[static_cast<std::size_t>(row)]);
+            return to_display(ancestors_[static_cast<std::size_t>(row)]);
         } else {
             // The list may have moved since the last refresh; such a row shows nothing.
             if (!list_.is_read()) {
@@ -65,10 +62,10 @@ QVariant DirListModel::data(const QModelIndex& index, int role) const {
             }
             const auto& names = list_.listing().subdirs;
             const auto at = static_cast<std::size_t>(row - above);
-            return at < names.size() ? to_qstring(names[at]) : QString();
+            return at < names.size() ? to_display(names[at]) : QString();
         }
     case Qt::ToolTipRole:
-        return to_qstring(list_.list(list_index_of_row(row)));
+        return to_display(list_.list(list_index_of_row(row)));
     case Qt::DecorationRole:
         return is_ancestor ? open_folder_ : closed_folder_;
     case kIndentRole:
@@ -91,9 +88,9 @@ FileListModel::FileListModel(const FileList& list, QIcon file_icon, QObject* par
     refresh();
 }
 
-void FileListModel::refresh(bool may_read) {
+void FileListModel::refresh() {
     beginResetModel();
-    rows_ = may_read || list_.is_read() ? static_cast<int>(list_.list_count()) : 0;
+    rows_ = static_cast<int>(list_.list_count());
     endResetModel();
 }
 
@@ -108,7 +105,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
     case Qt::DisplayRole:
-        return to_qstring(list_.list(row));
+        return to_display(list_.list(row));
     case Qt::DecorationRole:
         return file_icon_;
     default:

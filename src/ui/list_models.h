@@ -26,9 +26,9 @@ class DirListModel final : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Shows the list as it stands. Unless may_read, a directory whose entries the engine has
-    // not read shows without them: reading them would cost what the engine saved.
-    void refresh(bool may_read = true);
+    // Shows the list as it stands, reading the open directory's entries if the engine has
+    // not read them: a check shows each directory it compares without reading it.
+    void refresh();
     // The list's own index of a row (-1 the open directory, -2 ... its ancestors, 0 ... its
     // subdirectories), and back.
     int list_index_of_row(int row) const;
@@ -51,7 +51,7 @@ class FileListModel final : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
     // As DirListModel::refresh.
-    void refresh(bool may_read = true);
+    void refresh();
 
   private:
     const FileList& list_;

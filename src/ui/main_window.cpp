@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "snapshot/archive.h"
+#include "ui/display_text.h"
 #include "ui/help_text.h"
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
@@ -9,13 +11,22 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 namespace arborin::ui {
 
@@ -66,6 +77,19 @@ QLabel* light_picture(QWidget* parent, const char* name, Light light) {
     return picture;
 }
 
+// The width a push button needs to show its caption whole, with some room on either side.
+int caption_pixels(const QPushButton& button) {
+    constexpr int kRoom = 6;
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    option.rect = QRect(0, 0, 200, 30);
+    const QRect contents =
+        button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    return button.fontMetrics().horizontalAdvance(button.text()) +
+           (option.rect.width() - contents.width()) + 2 * kRoom;
+}
+
 } // namespace
 
 MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(parent) {
@@ -74,11 +98,9 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
     setWindowIcon(window_icon());
     setGeometry(to_pixels(kDesignLeft), to_pixels(kDesignTop), to_pixels(kDesignClientWidth),
                 to_pixels(kDesignClientHeight));
-    const TwipSize smallest = minimum_outer_size();
-    setMinimumSize(to_pixels(smallest.width), to_pixels(smallest.height));
-
     create_controls();
     place_controls(design_layout());
+    update_minimum_size();
 
     surface_ = std::make_unique<WidgetSurface>(
         WidgetSurface::Widgets{this, text1_, lights_, progress_bar1_});
@@ -91,6 +113,9 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
     surface_->on_present = [this] { sync_lists(false); };
     set_tab_order();
     connect_events();
+    add_shortcuts();
+    describe_lights();
+    update_tooltips();
     dir1_->setFocus();
 }
 
@@ -122,12 +147,20 @@ void MainWindow::create_controls() {
     QPalette pane_colours = text1_->palette();
     pane_colours.setColor(QPalette::Base, QColor(192, 192, 192));
     text1_->setPalette(pane_colours);
+    text1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    text1_->setAccessibleName(QStringLiteral("Report"));
+    dir1_->setAccessibleName(QStringLiteral("Directories"));
+    file1_->setAccessibleName(QStringLiteral("Files"));
+    // A folder dropped from a file manager opens as if double-clicked.
+    dir1_->setAcceptDrops(true);
+    dir1_->viewport()->setAcceptDrops(true);
 
     progress_bar1_ = new QProgressBar(this);
     progress_bar1_->setObjectName(QStringLiteral("ProgressBar1"));
     progress_bar1_->setRange(0, 100);
     progress_bar1_->setValue(0);
     progress_bar1_->setTextVisible(false);
+    progress_bar1_->setAccessibleName(QStringLiteral("Progress"));
 
     command1_ = command_button(this, "Command1", "Store Tree");
     command4_ = command_button(this, "Command4", "ScanTree");
@@ -174,6 +207,210 @@ void MainWindow::connect_events() {
                 }
             });
     dir1_->installEventFilter(this);
+    dir1_->viewport()->installEventFilter(this);
+    for (QPushButton* button : {command1_, command4_, command2_, command3_, command5_}) {
+        button->installEventFilter(this);
+    }
+    connect(text1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = create_report_menu(at);
+        menu->exec(text1_->viewport()->mapToGlobal(at));
+        delete menu;
+    });
+}
+
+void MainWindow::add_shortcuts() {
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, command5_, &QPushButton::click);
+    // Closing is refused while a command runs, as with the window's close button.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+}
+
+void MainWindow::describe_lights() {
+    const std::array<const char*, 3> colours{"red", "yellow", "green"};
+    const std::array<const char*, 3> meanings{
+        "Red: the tree differs from its archive, or the directory has no archive yet",
+        "Yellow: work is under way, or the tree has changed and is due for another check",
+        "Green: the tree matches its archive (after opening a directory: its archive exists)"};
+    for (std::size_t i = 0; i < lights_.size(); ++i) {
+        lights_[i]->setAccessibleName(QStringLiteral("Status light: %1").arg(colours[i]));
+        lights_[i]->setAccessibleDescription(QString::fromLatin1(meanings[i]));
+        lights_[i]->setToolTip(QString::fromLatin1(meanings[i]));
+    }
+    command5_->setToolTip(QStringLiteral("Shows the user manual in the report pane (F1)"));
+}
+
+void MainWindow::update_tooltips() {
+    const Engine& engine = *engine_;
+    const WindowState& s = engine.state;
+    const std::string& open = engine.Dir1.path();
+    const bool has_archive =
+        !s.archive_name.empty() && archive_exists(engine.platform(), s.archive_name);
+    if (s.archive_name.empty()) {
+        command1_->setToolTip(QStringLiteral("Double-click a directory first: Store Tree stores "
+                                             "the tree of the directory you open"));
+        command4_->setToolTip(QStringLiteral("Double-click a directory first: ScanTree checks "
+                                             "the directory you open against its archive"));
+    } else {
+        command1_->setToolTip(QStringLiteral("Stores the tree of %1 in %2")
+                                  .arg(to_display(open), to_display(s.archive_name)));
+        const std::string highlighted = engine.Dir1.list(engine.Dir1.list_index());
+        if (!has_archive) {
+            command4_->setToolTip(QStringLiteral("Does nothing yet: %1 has no archive %2")
+                                      .arg(to_display(open), to_display(s.archive_name)));
+        } else if (highlighted != open) {
+            command4_->setToolTip(QStringLiteral("Does nothing: double-click %1 to check it, "
+                                                 "or %2 again")
+                                      .arg(to_display(highlighted), to_display(open)));
+        } else {
+            command4_->setToolTip(QStringLiteral("Checks %1 against its archive %2")
+                                      .arg(to_display(open), to_display(s.archive_name)));
+        }
+    }
+    if (s.win_dir.empty()) {
+        const QString unknown = QStringLiteral("The system directory could not be found");
+        command2_->setToolTip(unknown);
+        command3_->setToolTip(unknown);
+        return;
+    }
+    const std::string system_archive = archive_path_for(s.win_dir, s.home_dir, engine.sep());
+    command2_->setToolTip(
+        QStringLiteral("Keeps the ini files of %1 in %2, then stores the tree "
+                       "of %1 in %3")
+            .arg(to_display(s.win_dir), to_display(s.ini_store), to_display(system_archive)));
+    if (archive_exists(engine.platform(), system_archive)) {
+        command3_->setToolTip(
+            QStringLiteral("Brings the ini files of %1 back from %2, then "
+                           "checks %1 against its archive %3")
+                .arg(to_display(s.win_dir), to_display(s.ini_store), to_display(system_archive)));
+    } else {
+        command3_->setToolTip(QStringLiteral("Does nothing yet: %1 has no archive %2")
+                                  .arg(to_display(s.win_dir), to_display(system_archive)));
+    }
+}
+
+void MainWindow::update_minimum_size() {
+    const QSize decoration =
+        isWindow() && isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    if (decoration == decoration_) {
+        return;
+    }
+    decoration_ = decoration;
+    int widest = 0;
+    for (const QPushButton* button : {command1_, command4_, command2_, command3_}) {
+        widest = std::max(widest, caption_pixels(*button));
+    }
+    FitNeeds needs;
+    needs.command_width = to_twips(widest);
+    // Room for a few lines of the report, inside the pane's frame.
+    const int pane_frame = 2 * text1_->frameWidth();
+    needs.text1_height = to_twips(3 * text1_->fontMetrics().lineSpacing() + pane_frame);
+    needs.frame_width = to_twips(decoration.width());
+    needs.frame_height = to_twips(decoration.height());
+    const TwipSize smallest = minimum_outer_size(needs);
+    setMinimumSize(to_pixels(smallest.width) - decoration.width(),
+                   to_pixels(smallest.height) - decoration.height());
+}
+
+QMenu* MainWindow::create_report_menu(const QPoint& at) {
+    QMenu* menu = text1_->createStandardContextMenu(at);
+    menu->addSeparator();
+    QAction* save = menu->addAction(QStringLiteral("Save report\u2026"));
+    save->setObjectName(QStringLiteral("SaveReport"));
+    connect(save, &QAction::triggered, this, [this] { ask_and_save_report(); });
+    return menu;
+}
+
+void MainWindow::ask_and_save_report() {
+    const QString proposed =
+        QFile::decodeName(QByteArray::fromStdString(engine_->state.home_dir + "/report.txt"));
+    const QString file_name =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save report"), proposed,
+                                     QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (!file_name.isEmpty()) {
+        save_report(file_name);
+    }
+}
+
+bool MainWindow::save_report(const QString& file_name) {
+    const std::string report = surface_->read_report();
+    QSaveFile file(file_name);
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       file.write(report.data(), static_cast<qint64>(report.size())) ==
+                           static_cast<qint64>(report.size()) &&
+                       file.commit();
+    if (!saved) {
+        surface_->error_box("The report could not be saved in " +
+                                QFile::encodeName(file_name).toStdString() + " .",
+                            file.errorString().toStdString());
+    }
+    return saved;
+}
+
+void MainWindow::reread_lists() {
+    if (running_) {
+        return;
+    }
+    DirList& dirs = engine_->Dir1;
+    const int index = dirs.list_index();
+    const std::string highlighted = dirs.list(index);
+    try {
+        dirs.refresh();
+    } catch (const FileServiceError&) {
+        // Gone or unreadable: the list stands on it and shows no entries.
+        dirs.open_to_show(dirs.path());
+    }
+    dirs.set_list_index(index < 0 ? index : -1);
+    for (int i = 0; index >= 0 && i < static_cast<int>(dirs.list_count()); ++i) {
+        if (dirs.list(i) == highlighted) {
+            dirs.set_list_index(i);
+            break;
+        }
+    }
+    try {
+        engine_->File1.refresh();
+    } catch (const FileServiceError&) {
+        engine_->File1.show_unread(engine_->File1.path());
+    }
+    sync_lists(true);
+}
+
+std::string MainWindow::dropped_directory(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) {
+            return QFile::encodeName(QFileInfo(url.toLocalFile()).absoluteFilePath()).toStdString();
+        }
+    }
+    return {};
+}
+
+bool MainWindow::handle_dir1_drop(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (dropped_directory(drag->mimeData()).empty()) {
+            return false;
+        }
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::string path = dropped_directory(drop->mimeData());
+        if (path.empty()) {
+            return false;
+        }
+        drop->acceptProposedAction();
+        open_directory(path);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void MainWindow::run_handler(void (Engine::*handler)()) {
@@ -187,7 +424,7 @@ void MainWindow::run_command(const std::function<void()>& command) {
     }
     running_ = true;
     {
-        const InputBlocker blocker(*this);
+        const InputBlocker blocker(*this, text1_);
         surface_->begin_command();
         try {
             command();
@@ -236,14 +473,33 @@ void MainWindow::highlight_row(int row) {
     }
     engine_->Dir1.set_list_index(dir_model_->list_index_of_row(row));
     shown_.dir_index = engine_->Dir1.list_index();
+    update_tooltips();
+}
+
+void MainWindow::read_shown_directory() {
+    DirList& dirs = engine_->Dir1;
+    FileList& files = engine_->File1;
+    if (dirs.is_read() || files.is_read() || dirs.path() != files.path()) {
+        return;
+    }
+    ListingPtr listing;
+    try {
+        listing = read_listing(engine_->platform(), dirs.path());
+    } catch (const FileServiceError&) {
+        listing = empty_listing(dirs.path());
+    }
+    const int index = dirs.list_index();
+    dirs.open(listing); // the same directory: no Change
+    dirs.set_list_index(index);
+    files.show(std::move(listing));
 }
 
 void MainWindow::sync_lists(bool force) {
+    // The views read a directory the engine shows unread (as a check does with each directory
+    // it compares), at most once per frame, and once for both lists.
+    read_shown_directory();
     const DirList& dirs = engine_->Dir1;
     const FileList& files = engine_->File1;
-    // While a command runs the views show only what the engine has read; between commands
-    // they show everything.
-    const bool may_read = !running_;
     const void* dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
     const std::size_t file_count = files.is_read() ? files.list_count() : 0;
     const bool dir_moved =
@@ -255,7 +511,7 @@ void MainWindow::sync_lists(bool force) {
 
     syncing_lists_ = true;
     if (dir_moved) {
-        dir_model_->refresh(may_read);
+        dir_model_->refresh();
         shown_.dir_path = dirs.path();
         shown_.dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
     }
@@ -267,12 +523,15 @@ void MainWindow::sync_lists(bool force) {
         shown_.dir_index = dirs.list_index();
     }
     if (files_moved) {
-        file_model_->refresh(may_read);
+        file_model_->refresh();
         shown_.file_path = files.path();
         shown_.file_pattern = files.pattern();
         shown_.file_count = files.is_read() ? files.list_count() : 0;
     }
     syncing_lists_ = false;
+    if (!running_) {
+        update_tooltips();
+    }
 }
 
 WindowLayout MainWindow::current_layout() const {
@@ -317,6 +576,7 @@ void MainWindow::apply_layout() {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    update_minimum_size();
     apply_layout();
 }
 
@@ -329,6 +589,7 @@ void MainWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     // The frame's size becomes known only after the window system has decorated the window,
     // which may move it without resizing it.
+    update_minimum_size();
     apply_layout();
 }
 
@@ -336,6 +597,11 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         apply_layout();
+    }
+    // Back in the window, the user sees the disk as it is now, changed by other programs
+    // meanwhile. A box closing in the middle of a command changes nothing.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        reread_lists();
     }
 }
 
@@ -348,12 +614,22 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dir1_ && event->type() == QEvent::KeyPress) {
-        const auto key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && dir1_->currentIndex().isValid()) {
-            open_directory_at_row(dir1_->currentIndex().row());
-            return true;
-        }
+    if (watched == dir1_->viewport() && handle_dir1_drop(event)) {
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && watched == dir1_ && dir1_->currentIndex().isValid()) {
+        open_directory_at_row(dir1_->currentIndex().row());
+        return true;
+    }
+    // Enter presses the focused button, as Space does.
+    if (auto* button = qobject_cast<QPushButton*>(watched); enter && button != nullptr) {
+        button->click();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 
 class QLabel;
+class QMenu;
+class QMimeData;
 class QListView;
 class QPlainTextEdit;
 class QProgressBar;
@@ -39,6 +41,11 @@ class MainWindow final : public QWidget {
     void apply_layout();
     // Opens a directory in Dir1, as a double-click on its entry does.
     void open_directory(const std::string& path);
+    // Writes the report, exactly as the engine wrote it (CR LF, the names' own bytes), to a
+    // file; a failure gets an Error box. False when nothing was saved.
+    bool save_report(const QString& file_name);
+    // The report pane's context menu: the text box's own entries and "Save report...".
+    QMenu* create_report_menu(const QPoint& at);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +62,17 @@ class MainWindow final : public QWidget {
     WindowLayout current_layout() const;
     void set_tab_order();
     void connect_events();
+    void add_shortcuts();
+    void describe_lights();
+    // The smallest size at which every caption is whole, for the window frame as it is.
+    void update_minimum_size();
+    void update_tooltips();
+    void ask_and_save_report();
+    // Between commands the lists read the disk again, keeping the highlighted entry.
+    void reread_lists();
+    // A folder dragged over Dir1 from a file manager; empty for anything else.
+    static std::string dropped_directory(const QMimeData* data);
+    bool handle_dir1_drop(QEvent* event);
 
     // Runs one engine procedure as a command: the window takes no input and cannot be
     // closed until it ends, and a failure it did not handle reaches the user in a box.
@@ -64,6 +82,8 @@ class MainWindow final : public QWidget {
     void recover_from_failure(std::string_view cause);
     void open_directory_at_row(int row);
     void highlight_row(int row);
+    // Reads the directory both lists stand on unread, once for both.
+    void read_shown_directory();
     // Brings the list views up to the engine's lists; cheap when nothing moved.
     void sync_lists(bool force);
 
@@ -93,6 +113,7 @@ class MainWindow final : public QWidget {
         std::size_t file_count = 0;
     };
     ListsShown shown_;
+    QSize decoration_{-1, -1}; // the window frame's share of the outer size, as last seen
     bool running_ = false;
     bool syncing_lists_ = false;
 };

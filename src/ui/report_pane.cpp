@@ -1,6 +1,9 @@
 #include "ui/report_pane.h"
 
+#include "ui/display_text.h"
+
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -29,11 +32,14 @@ constexpr std::string_view kSoftBreak = "\u2028"; // U+2028 LINE SEPARATOR, in U
 } // namespace
 
 QString ReportPane::to_document_text(std::string_view report_text) {
+    std::string shown;
+    shown.reserve(report_text.size());
+    append_display(shown, report_text);
     std::string text;
-    text.reserve(report_text.size() + report_text.size() / 32);
-    for (std::size_t i = 0; i < report_text.size(); ++i) {
-        const char c = report_text[i];
-        if (c == '\r' && i + 1 < report_text.size() && report_text[i + 1] == '\n') {
+    text.reserve(shown.size() + shown.size() / 32);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const char c = shown[i];
+        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') {
             continue;
         }
         if (c != '\n') {
@@ -57,14 +63,14 @@ QString to_widget_text(std::string_view report_text) {
         }
         text.push_back(report_text[i]);
     }
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return to_display(text);
 }
 
 std::string from_widget_text(const QString& widget_text) {
-    const QByteArray utf8 = widget_text.toUtf8();
+    const std::string bytes = from_display(widget_text);
     std::string text;
-    text.reserve(static_cast<std::size_t>(utf8.size()));
-    for (const char c : utf8) {
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
         if (c == '\n') {
             text.append("\r\n");
         } else {
@@ -94,6 +100,9 @@ void ReportPane::replace(std::string_view text) {
     const WriteScope scope(writing_);
     lines_in_paragraph_ = 0;
     edit_.setPlainText(to_document_text(text));
+    // A new report is read from its top, and what is appended to it is followed.
+    following_ = true;
+    left_at_ = edit_.verticalScrollBar()->value();
 }
 
 void ReportPane::append(std::string_view text) {
@@ -122,6 +131,13 @@ void ReportPane::flush(bool final) {
     const QString batch = to_document_text(std::string_view(pending_).substr(0, length));
     pending_.erase(0, length);
 
+    QScrollBar& scroll = *edit_.verticalScrollBar();
+    if (scroll.value() >= scroll.maximum()) {
+        following_ = true;
+    } else if (scroll.value() != left_at_) {
+        following_ = false; // the user has scrolled up to read
+    }
+
     const WriteScope scope(writing_);
     QTextDocument& document = *edit_.document();
     // The engine's writes are no steps the user could undo, and recording them would cost
@@ -131,6 +147,17 @@ void ReportPane::flush(bool final) {
     end.movePosition(QTextCursor::End);
     end.insertText(batch);
     document.setUndoRedoEnabled(!undo_held_);
+    if (following_) {
+        scroll.setValue(scroll.maximum());
+    }
+    left_at_ = scroll.value();
+}
+
+void ReportPane::scroll_to_end() {
+    QScrollBar& scroll = *edit_.verticalScrollBar();
+    scroll.setValue(scroll.maximum());
+    following_ = true;
+    left_at_ = scroll.value();
 }
 
 void ReportPane::hold_undo(bool held) {

@@ -25,9 +25,13 @@ class ReportPane {
     // The report, exact; after the user has edited the pane, the pane's text.
     const std::string& text() const;
 
-    // Puts the collected appends into the text box. Unless final, a CR that ends the batch
+    // Puts the collected appends into the text box and, unless the user has scrolled up,
+    // scrolls to the last line. Unless final, a CR that ends the batch
     // is kept back, as the next append may complete it to a CR LF.
     void flush(bool final = true);
+
+    // Shows the last line and follows the newest again.
+    void scroll_to_end();
 
     // While held, the engine's writes go into the document without the toggling of its
     // undo history that each flush otherwise needs; the user cannot edit meanwhile.
@@ -45,6 +49,10 @@ class ReportPane {
     bool writing_ = false;
     bool undo_held_ = false;
     std::size_t lines_in_paragraph_ = 0; // soft line breaks in the document's last paragraph
+    // The pane scrolls to the newest line as it is written, until the user scrolls up; back
+    // at the bottom, it follows again.
+    bool following_ = true;
+    int left_at_ = 0; // where the pane's own writes left the scroll bar
 };
 
 // The text box's form of a report text (LF line breaks) and back (CR LF).

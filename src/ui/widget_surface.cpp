@@ -1,10 +1,16 @@
 #include "ui/widget_surface.h"
 
+#include "ui/box_placement.h"
+#include "ui/display_text.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -15,26 +21,97 @@ namespace {
 // About one frame of a 60 Hz screen.
 constexpr qint64 kFrameMilliseconds = 16;
 
-QString to_qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// A cause longer than this many lines shows its first lines, and the whole under "Show
+// Details", so that the box stays on the screen.
+constexpr int kVisibleDetailLines = 12;
 
-// A message box that shows its text word for word, never as rich text.
-int run_box(QWidget* parent, QMessageBox::Icon icon, const char* title, std::string_view message,
-            QMessageBox::StandardButtons buttons, std::string_view detail = {}) {
-    QMessageBox box(icon, QString::fromLatin1(title), to_qstring(message), buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    if (!detail.empty()) {
-        box.setDetailedText(to_qstring(detail));
+// A message box that shows its texts word for word, never as rich text, and stands where it
+// leaves the report pane in sight: the user reads the report the box asks about.
+class BesideReportBox final : public QMessageBox {
+  public:
+    BesideReportBox(Icon icon, const char* title, std::string_view message, StandardButtons buttons,
+                    QWidget* window, const QWidget* report)
+        : QMessageBox(icon, QString::fromLatin1(title), to_display(message), buttons, window),
+          report_(report) {
+        setTextFormat(Qt::PlainText);
     }
+
+    // The detail shows below the message; a long one shows its first lines there.
+    void set_detail(std::string_view detail) {
+        if (detail.empty()) {
+            return;
+        }
+        QStringList lines = to_display(detail).split(QLatin1Char('\n'));
+        if (lines.size() > kVisibleDetailLines) {
+            setDetailedText(lines.join(QLatin1Char('\n')));
+            const auto hidden = lines.size() - kVisibleDetailLines;
+            lines.resize(kVisibleDetailLines);
+            lines << QStringLiteral("... %1 more lines under Show Details").arg(hidden);
+        }
+        setInformativeText(lines.join(QLatin1Char('\n')));
+        if (auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+    }
+
+  protected:
+    void showEvent(QShowEvent* event) override {
+        // The box has its final size here, before it appears.
+        QMessageBox::showEvent(event);
+        const QWidget* window = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+        if (window == nullptr || report_ == nullptr || window->screen() == nullptr) {
+            return;
+        }
+        // The box's own frame is not known before it is shown; the window's is alike.
+        const QRect frame = window->frameGeometry();
+        const QSize decoration = frame.size() - window->geometry().size();
+        const QRect pane(report_->mapToGlobal(QPoint(0, 0)), report_->size());
+        move(place_box_beside(size() + decoration, frame, pane,
+                              window->screen()->availableGeometry()));
+    }
+
+  private:
+    const QWidget* report_;
+};
+
+// Between commands a box is modal as usual. During one the window takes no input anyway,
+// so the box leaves it alone and the user can scroll the report it asks about.
+bool run_box(const WidgetSurface::Widgets& widgets, bool during_command, QMessageBox::Icon icon,
+             const char* title, std::string_view message, QMessageBox::StandardButtons buttons,
+             std::string_view detail) {
+    BesideReportBox box(icon, title, message, buttons, widgets.window, widgets.report);
+    box.set_detail(detail);
     if (buttons.testFlag(QMessageBox::Cancel)) {
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
     }
-    return box.exec();
+    if (!during_command) {
+        return box.exec() == QMessageBox::Ok;
+    }
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec();
+    return box.clickedButton() != nullptr &&
+           box.standardButton(box.clickedButton()) == QMessageBox::Ok;
 }
 
 } // namespace
+
+QMessageBox* open_message_box() {
+    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        return modal;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
 
 WidgetSurface::WidgetSurface(const Widgets& widgets) : widgets_(widgets), pane_(*widgets.report) {}
 
@@ -91,18 +168,18 @@ void WidgetSurface::show_bar_change() {
     }
 }
 
-Answer WidgetSurface::query(std::string_view message) {
+Answer WidgetSurface::query(std::string_view message, std::string_view detail) {
     // The box stands over the state the engine has reached, not that of the last frame.
     follow_now();
-    const int answer = run_box(widgets_.window, QMessageBox::Question, "Query", message,
-                               QMessageBox::Ok | QMessageBox::Cancel);
+    const bool ok = run_box(widgets_, throttled_, QMessageBox::Question, "Query", message,
+                            QMessageBox::Ok | QMessageBox::Cancel, detail);
     since_frame_.restart();
-    return answer == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return ok ? Answer::Ok : Answer::Cancel;
 }
 
 void WidgetSurface::error_box(std::string_view message, std::string_view detail) {
     follow_now();
-    run_box(widgets_.window, QMessageBox::Critical, "Error", message, QMessageBox::Ok, detail);
+    run_box(widgets_, throttled_, QMessageBox::Critical, "Error", message, QMessageBox::Ok, detail);
     since_frame_.restart();
 }
 
@@ -115,6 +192,8 @@ void WidgetSurface::begin_command() {
 void WidgetSurface::end_command() {
     throttled_ = false;
     follow_now();
+    // After a command its last line is in sight, wherever the user scrolled to meanwhile.
+    pane_.scroll_to_end();
     pane_.hold_undo(false);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QMessageBox;
 class QPlainTextEdit;
 class QProgressBar;
 class QWidget;
@@ -40,7 +41,7 @@ class WidgetSurface final : public FeedbackSurface {
     void set_progress_value(double value) override;
     void set_progress_max(double max) override;
 
-    Answer query(std::string_view message) override;
+    Answer query(std::string_view message, std::string_view detail = {}) override;
     void error_box(std::string_view message, std::string_view detail) override;
 
     // Between these two the widgets follow at frame rate; outside they follow at once.
@@ -64,5 +65,9 @@ class WidgetSurface final : public FeedbackSurface {
     bool throttled_ = false;
     QElapsedTimer since_frame_;
 };
+
+// The message box the window has open, if any: modal between commands, or beside the window
+// while a command waits for its answer. Drivers and tests answer it.
+QMessageBox* open_message_box();
 
 } // namespace arborin::ui

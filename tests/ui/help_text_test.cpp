@@ -64,5 +64,9 @@ TEST(HelpText, NamesTheToolAndTheCommandsItExplains) {
     EXPECT_EQ(text.rfind("Arborin user manual", 0), 0u);
 }
 
+TEST(HelpText, NamesTheVersionTheProjectDeclares) {
+    EXPECT_EQ(crlf_split(kHelpText).at(3), "Version " ARBORIN_VERSION);
+}
+
 } // namespace
 } // namespace arborin::ui

@@ -63,27 +63,49 @@ TEST(Layout, ValuesItDoesNotSetComeFromTheControls) {
     EXPECT_EQ(l.command2.height, 375); // only Command1's height is read
 }
 
-TEST(Layout, SmallestWindowGivesNoNegativeSizeAndIsTight) {
+// Whether a window of this outer size holds what needs asks for, checked control by control.
+bool holds(double width, double height, const FitNeeds& needs) {
     const auto pixels = [](double twips) { return std::round(twips / 15) * 15; };
-    const TwipSize smallest = minimum_outer_size();
-    const auto no_negative = [](const WindowLayout& l) {
-        for (const TwipRect* place : all_places(l)) {
-            if (place->width < 0 || place->height < 0) {
-                return false;
-            }
+    const WindowLayout l = layout(width, height, design_layout(), pixels);
+    for (const TwipRect* place : all_places(l)) {
+        if (place->width < 0 || place->height < 0) {
+            return false;
         }
-        return true;
-    };
+    }
+    const double client_right = width - needs.frame_width;
+    for (const TwipRect* button : {&l.command1, &l.command4, &l.command2, &l.command3}) {
+        if (button->width < needs.command_width || button->left + button->width > client_right) {
+            return false;
+        }
+    }
+    return l.command5.left + l.command5.width <= client_right &&
+           l.text1.height >= needs.text1_height &&
+           l.command1.top + l.command1.height <= height - needs.frame_height;
+}
 
-    EXPECT_TRUE(no_negative(layout(smallest.width, smallest.height, design_layout(), pixels)));
-    EXPECT_FALSE(
-        no_negative(layout(smallest.width - 15, smallest.height, design_layout(), pixels)));
-    EXPECT_FALSE(
-        no_negative(layout(smallest.width, smallest.height - 15, design_layout(), pixels)));
-    // About where the rules turn negative, 0.37 W - 520 and 0.6 H - 1970; rounding to whole
-    // pixels moves it a little.
-    EXPECT_NEAR(smallest.width, 1406, 60);
-    EXPECT_NEAR(smallest.height, 3284, 60);
+TEST(Layout, SmallestWindowHoldsEveryControlAndIsTight) {
+    struct Case {
+        const char* name;
+        FitNeeds needs;
+    };
+    const std::vector<Case> cases{
+        {"nothing but the rules", {}},
+        {"wide captions and a framed window", {1500, 0, 60, 420}},
+        {"a tall report pane", {0, 1200, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TwipSize smallest = minimum_outer_size(c.needs);
+        EXPECT_TRUE(holds(smallest.width, smallest.height, c.needs));
+        EXPECT_FALSE(holds(smallest.width - 15, smallest.height, c.needs));
+        EXPECT_FALSE(holds(smallest.width, smallest.height - 15, c.needs));
+    }
+    // Without needs the Help button's right edge binds first (0.37 W - 1564), and the
+    // heights turn negative at about 0.6 H - 1970; rounding to whole pixels moves both a
+    // little. Five buttons of 1500 twips need W of about 7500.
+    EXPECT_NEAR(minimum_outer_size().width, 4227, 60);
+    EXPECT_NEAR(minimum_outer_size().height, 3284, 60);
+    EXPECT_NEAR(minimum_outer_size({1500, 0, 60, 420}).width, 7500, 60);
 }
 
 } // namespace

@@ -61,17 +61,40 @@ TEST(ReportPane, TheUsersEditsBecomeTheReport) {
               "line one\nline two!\ntyped here and more\n"); // toPlainText shows nbsp as blank
 }
 
-TEST(ReportPane, AppendingNeverMovesTheCaretOrScrolls) {
+TEST(ReportPane, FollowsTheNewestLineUntilTheUserScrollsUp) {
     SurfaceRig rig;
     rig.window.resize(300, 200);
     rig.pane->setGeometry(0, 0, 300, 200);
     rig.window.show();
+    QScrollBar* scroll = rig.pane->verticalScrollBar();
+    const auto append_lines = [&rig](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            rig.surface.append_line("line " + std::to_string(i));
+        }
+    };
     rig.surface.replace_report("top\r\n");
-    for (int i = 0; i < 500; ++i) {
-        rig.surface.append_line("line " + std::to_string(i));
-    }
-    EXPECT_EQ(rig.pane->textCursor().position(), 0);
-    EXPECT_EQ(rig.pane->verticalScrollBar()->value(), 0);
+    append_lines(0, 500);
+    EXPECT_EQ(rig.pane->textCursor().position(), 0); // the caret stays where it was
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+
+    // Scrolled up by the user, the pane stays where the user reads.
+    scroll->setValue(10);
+    append_lines(500, 1000);
+    EXPECT_EQ(scroll->value(), 10);
+
+    // Back at the bottom, it follows again.
+    scroll->setValue(scroll->maximum());
+    append_lines(1000, 1200);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_TRUE(rig.pane->toPlainText().endsWith("line 1199\n"));
+
+    // A command ends with its last line in sight, wherever the user had scrolled.
+    rig.surface.begin_command();
+    append_lines(1200, 1300);
+    scroll->setValue(10);
+    rig.surface.end_command();
+    EXPECT_EQ(scroll->value(), scroll->maximum());
 }
 
 TEST(StatusLight, ExactlyOnePictureShowsTheLastLight) {
@@ -182,24 +205,40 @@ INSTANTIATE_TEST_SUITE_P(Answers, QueryBox,
                                            BoxCase{BoxAction::Escape, Answer::Cancel},
                                            BoxCase{BoxAction::Close, Answer::Cancel}));
 
-TEST(ErrorBox, ShowsTheMessageWordForWordWithTheCauseAsDetail) {
+TEST(ErrorBox, ShowsTheMessageWordForWordWithTheCauseInSight) {
     SurfaceRig rig;
     rig.window.show();
     BoxAnswerer answerer;
     answerer.report = [&rig] { return rig.pane->toPlainText().toStdString(); };
+    std::string long_cause;
+    for (int i = 1; i <= 15; ++i) {
+        long_cause += "cannot copy /etc/f" + std::to_string(i) + ".ini\n";
+    }
+    long_cause.pop_back();
     rig.surface.begin_command();
     rig.surface.append_line("written before the box");
     rig.surface.error_box("Files are missing , restore them or save tree again ", "");
-    rig.surface.error_box("walk failed", "cannot read /x: Permission denied");
+    rig.surface.error_box("walk failed", "cannot read /x: <b>Permission</b> denied");
+    rig.surface.error_box("Some ini files could not be copied .", long_cause);
     rig.surface.end_command();
 
-    ASSERT_EQ(answerer.seen.size(), 2u);
+    ASSERT_EQ(answerer.seen.size(), 3u);
     EXPECT_EQ(answerer.seen[0].title, "Error");
     EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Critical);
     EXPECT_EQ(answerer.seen[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(answerer.seen[0].text, "Files are missing , restore them or save tree again ");
+    EXPECT_TRUE(answerer.seen[0].informative.isEmpty());
     EXPECT_TRUE(answerer.seen[0].detail.isEmpty());
-    EXPECT_EQ(answerer.seen[1].detail, "cannot read /x: Permission denied");
+    // A short cause shows in full below the message, as plain text.
+    EXPECT_EQ(answerer.seen[1].informative, "cannot read /x: <b>Permission</b> denied");
+    EXPECT_TRUE(answerer.seen[1].detail.isEmpty());
+    // A long one shows its first lines there and the whole under Show Details.
+    const QStringList shown = answerer.seen[2].informative.split('\n');
+    ASSERT_EQ(shown.size(), 13);
+    EXPECT_EQ(shown[0], "cannot copy /etc/f1.ini");
+    EXPECT_EQ(shown[11], "cannot copy /etc/f12.ini");
+    EXPECT_EQ(shown[12], "... 3 more lines under Show Details");
+    EXPECT_EQ(answerer.seen[2].detail.toStdString(), long_cause);
     // The pane behind the box already shows what was written before it.
     EXPECT_EQ(answerer.seen[0].report, "written before the box\n");
 }

@@ -1,5 +1,7 @@
 #include "window_rig.h"
 
+#include "ui/widget_surface.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
@@ -15,7 +17,7 @@ BoxAnswerer::BoxAnswerer(std::deque<BoxAction> script, BoxAction fallback)
 }
 
 void BoxAnswerer::poll() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QMessageBox* box = ui::open_message_box();
     if (box == nullptr || box->property("answered").toBool()) {
         return;
     }
@@ -23,7 +25,9 @@ void BoxAnswerer::poll() {
     SeenBox shown;
     shown.title = box->windowTitle();
     shown.text = box->text();
+    shown.informative = box->informativeText();
     shown.detail = box->detailedText();
+    shown.place = box->frameGeometry();
     shown.icon = box->icon();
     shown.buttons = box->standardButtons();
     shown.default_button =

@@ -22,7 +22,9 @@ enum class BoxAction { Ok, Cancel, Enter, Escape, Close };
 struct SeenBox {
     QString title;
     QString text;
-    QString detail;
+    QString informative; // shown below the text
+    QString detail;      // under "Show Details"
+    QRect place;         // the box on the screen, as it opened
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton default_button = QMessageBox::NoButton;

@@ -242,7 +242,7 @@ TEST(MainWindow, OpeningADirectoryThatIsGoneShowsAnErrorBox) {
     EXPECT_EQ(answerer.seen[0].title, "Error");
     EXPECT_EQ(answerer.seen[0].text.toStdString(),
               "The directory " + rig.data + "/gone cannot be opened .");
-    EXPECT_FALSE(answerer.seen[0].detail.isEmpty());
+    EXPECT_FALSE(answerer.seen[0].informative.isEmpty());
     EXPECT_EQ(rig.window->engine().Dir1.path(), rig.data);
     EXPECT_EQ(rig.report(), kHelpText);
 }

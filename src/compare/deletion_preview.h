@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arborin {
+
+// The text a deletion prompt shows below its question: how many entries it would delete
+// and the first few of them, so that the user sees the size of the answer before giving it.
+// kind is "Dir" or "File"; entries holds at least count paths.
+std::string deletion_preview(std::string_view kind, const std::vector<std::string>& entries,
+                             std::size_t count);
+
+// A count with thousands separated by commas: 3744 gives "3,744".
+std::string with_thousands(std::size_t count);
+
+} // namespace arborin

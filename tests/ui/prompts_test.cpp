@@ -1,0 +1,210 @@
+#include "core/engine.h"
+#include "ui/box_placement.h"
+#include "window_rig.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace arborin::testing {
+namespace {
+
+QRect on_screen(const QWidget* widget) {
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+TEST(BoxPlacement, BesideTheWindowWhenTheScreenHasRoomElseOverTheListsOrTheButtons) {
+    const QRect window(100, 100, 440, 400);
+    const QRect pane(108, 200, 417, 221);
+    const QSize box(300, 150);
+    struct Case {
+        const char* name;
+        QRect screen;
+        QPoint expected;
+    };
+    const std::vector<Case> cases{
+        {"right of the window", {0, 0, 1200, 800}, {548, 100}},
+        {"left of it, with no room on the right", {-400, 0, 950, 800}, {-208, 100}},
+        {"over the lists, with no room beside", {0, 0, 640, 800}, {169, 42}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = ui::place_box_beside(box, window, pane, c.screen);
+        EXPECT_EQ(at, c.expected);
+        EXPECT_FALSE(QRect(at, box).intersects(pane));
+        EXPECT_TRUE(c.screen.contains(QRect(at, box)));
+    }
+    // A pane at the top of a small screen leaves room only over the buttons.
+    const QRect high_pane(8, 30, 417, 121);
+    const QPoint below = ui::place_box_beside(box, {0, 0, 440, 400}, high_pane, {0, 0, 450, 600});
+    EXPECT_EQ(below, QPoint(69, 159));
+    // No place leaves the pane whole: the first of those that cover least of it.
+    const QPoint least =
+        ui::place_box_beside(box, {0, 0, 440, 400}, {0, 60, 440, 300}, {0, 0, 440, 400});
+    EXPECT_EQ(least, QPoint(140, 0));
+}
+
+// A tree stored and then grown: two directories at first, and twelve files once the
+// directories are gone again.
+struct GrownTree {
+    std::string root;
+    explicit GrownTree(WindowRig& rig) : root(rig.data + "/tree") {
+        make_tree(root, {"keep.txt", "sub/old.txt"});
+    }
+    void add_directories() const { make_tree(root, {"new1/", "new2/inner/"}); }
+    void remove_directories() const {
+        fs::remove_all(root + "/new1");
+        fs::remove_all(root + "/new2");
+    }
+    void add_files() const {
+        for (int i = 10; i < 22; ++i) {
+            write_file(root + "/sub/added" + std::to_string(i) + ".txt", "x");
+        }
+    }
+};
+
+TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
+    WindowRig rig;
+    GrownTree tree(rig);
+    rig.show();
+    rig.double_click_dir1("tree");
+    {
+        BoxAnswerer storing({BoxAction::Ok});
+        QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    }
+    const QRect pane = on_screen(rig.control<QPlainTextEdit>("Text1"));
+
+    tree.add_directories();
+    {
+        BoxAnswerer dirs_prompt({BoxAction::Cancel});
+        QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+        ASSERT_EQ(dirs_prompt.seen.size(), 1u);
+        EXPECT_EQ(dirs_prompt.seen[0].text, "O.K to delete redundant directories");
+        EXPECT_EQ(dirs_prompt.seen[0].informative.toStdString(),
+                  "3 redundant directories would be deleted, with the files they hold:\n" +
+                      tree.root + "/new1\n" + tree.root + "/new2\n" + tree.root + "/new2/inner");
+        EXPECT_FALSE(dirs_prompt.seen[0].place.intersects(pane));
+    }
+
+    tree.remove_directories();
+    tree.add_files();
+    QStringList files_at_prompt;
+    QString dir_at_prompt;
+    BoxAnswerer files_prompt({BoxAction::Cancel});
+    files_prompt.while_open = [&](const SeenBox&) {
+        // The lists show the directory the file check compared last.
+        const auto* file1 = rig.control<QListView>("File1");
+        for (int row = 0; row < file1->model()->rowCount(); ++row) {
+            files_at_prompt << file1->model()->index(row, 0).data().toString();
+        }
+        dir_at_prompt = rig.dir1()->currentIndex().data().toString();
+    };
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(files_prompt.seen.size(), 1u) << rig.report();
+    const SeenBox& box = files_prompt.seen[0];
+    EXPECT_EQ(box.text, "O.K to delete redundant files");
+    const QStringList lines = box.informative.split('\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[0], "12 redundant files would be deleted:");
+    EXPECT_EQ(lines[1].toStdString(), tree.root + "/sub/added10.txt");
+    EXPECT_EQ(lines[10].toStdString(), tree.root + "/sub/added19.txt");
+    EXPECT_EQ(lines[11], "... and 2 more, all listed in the report");
+    EXPECT_FALSE(box.place.intersects(pane));
+    EXPECT_EQ(dir_at_prompt, "sub");
+    EXPECT_EQ(files_at_prompt.size(), 13); // old.txt and the twelve added
+    EXPECT_TRUE(files_at_prompt.contains("old.txt"));
+}
+
+// A tree opened, stored, and then given eighty new files: more report than the pane shows.
+void store_then_add_many_files(WindowRig& rig) {
+    const std::string tree = rig.data + "/tree";
+    make_tree(tree, {"a.txt"});
+    rig.show();
+    rig.double_click_dir1("tree");
+    BoxAnswerer storing({BoxAction::Ok});
+    QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    ASSERT_EQ(storing.seen.size(), 1u);
+    for (int i = 0; i < 80; ++i) {
+        write_file(tree + "/new" + std::to_string(i) + ".txt", "x");
+    }
+}
+
+TEST(DeletionPrompt, TheReportScrollsWhileItIsOpenButTheWindowTakesNoCommand) {
+    WindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(store_then_add_many_files(rig));
+    BoxAnswerer answerer({BoxAction::Cancel});
+    answerer.report = [&rig] { return rig.report(); };
+    auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    int bottom = -1;
+    int at_bottom = -1;
+    int after_wheel = -1;
+    std::string report_after_help;
+    answerer.while_open = [&](const SeenBox& box) {
+        if (box.text != "O.K to delete redundant files") {
+            return;
+        }
+        bottom = text1->verticalScrollBar()->maximum();
+        at_bottom = text1->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(20, 20), text1->viewport()->mapToGlobal(QPointF(20, 20)),
+                          QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(text1->viewport(), &wheel);
+        after_wheel = text1->verticalScrollBar()->value();
+        QTest::mouseClick(rig.button("Command5"), Qt::LeftButton); // Help: dropped
+        report_after_help = rig.report();
+    };
+
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    EXPECT_EQ(at_bottom, bottom);
+    EXPECT_LT(after_wheel, at_bottom);
+    EXPECT_EQ(report_after_help, answerer.seen[0].report);
+}
+
+TEST(ReportPane, TheLastLineIsInSightAfterACheck) {
+    WindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(store_then_add_many_files(rig));
+    BoxAnswerer answerer({BoxAction::Cancel});
+
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(answerer.seen.size(), 1u);
+    const auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    const QTextBlock last = text1->document()->lastBlock();
+    ASSERT_TRUE(last.text().contains("(archive name is"));
+    QTextCursor end(text1->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(text1->viewport()->rect().contains(text1->cursorRect(end)));
+    // The first line has scrolled out of sight: the report is longer than the pane.
+    QTextCursor start(text1->document());
+    EXPECT_FALSE(text1->viewport()->rect().contains(text1->cursorRect(start)));
+}
+
+TEST(ErrorBox, AWalkTooDeepShowsItsCauseInSight) {
+    WindowRig rig;
+    std::string deep = rig.data + "/deep";
+    for (int level = 1; level <= 21; ++level) {
+        deep += "/d" + std::to_string(level);
+    }
+    fs::create_directories(deep);
+    rig.show();
+    rig.double_click_dir1("deep");
+    BoxAnswerer answerer({BoxAction::Ok, BoxAction::Ok});
+
+    QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    const SeenBox& box = answerer.seen[1];
+    EXPECT_EQ(box.title, "Error");
+    EXPECT_EQ(box.text.toStdString(), kWalkFailedText);
+    EXPECT_TRUE(box.informative.contains("20 levels")) << box.informative.toStdString();
+    EXPECT_FALSE(box.place.intersects(on_screen(rig.control<QPlainTextEdit>("Text1"))));
+}
+
+} // namespace
+} // namespace arborin::testing

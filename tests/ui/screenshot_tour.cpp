@@ -1,0 +1,140 @@
+// Drives the real window through a check that finds differences and saves two screenshots:
+// the deletion prompt beside the report, and the window after the check. Run it on a real
+// display platform (xcb under Xvfb); tests/ui/take_screenshots.sh does that.
+// Usage: arborin_screenshot_tour SCRATCH_DIR PROMPT_PNG WINDOW_PNG
+
+#include "platform/posix_platform.h"
+#include "ui/main_window.h"
+#include "ui/widget_surface.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void make_file(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+// The screen under a rectangle, with a margin, as a picture file.
+bool save_screen(const QRect& area, const QString& file) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect shot = area.adjusted(-12, -12, 12, 12).intersected(screen->geometry());
+    return screen->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height()).save(file);
+}
+
+// Answers the window's boxes in turn from a polling timer, so that nothing blocks while
+// the window works; a box to be photographed is given time to paint first.
+class BoxScript {
+  public:
+    struct Step {
+        QMessageBox::StandardButton press;
+        QString photo; // where to save the screen around the box and the window; empty: none
+    };
+
+    BoxScript(const QWidget& window, std::vector<Step> steps)
+        : window_(window), steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(20);
+    }
+    bool ok() const { return ok_ && next_ == steps_.size(); }
+
+  private:
+    void poll() {
+        QMessageBox* box = arborin::ui::open_message_box();
+        if (box == nullptr || next_ == steps_.size()) {
+            return;
+        }
+        const Step& step = steps_[next_];
+        if (!step.photo.isEmpty()) {
+            if (!since_.isValid()) {
+                since_.start();
+                return;
+            }
+            if (since_.elapsed() < 500) {
+                return;
+            }
+            ok_ = ok_ &&
+                  save_screen(window_.frameGeometry().united(box->frameGeometry()), step.photo);
+        }
+        since_.invalidate();
+        ++next_;
+        box->button(step.press)->click();
+    }
+
+    const QWidget& window_;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool ok_ = true;
+    QElapsedTimer since_;
+    QTimer timer_;
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    if (argc != 4) {
+        std::cerr << "usage: arborin_screenshot_tour SCRATCH_DIR PROMPT_PNG WINDOW_PNG\n";
+        return 2;
+    }
+    const fs::path home = fs::path(argv[1]) / "home" / "ann";
+    const fs::path tree = home / "Projects";
+    const fs::path data = home / "arborin";
+    for (const char* file : {"notes.txt", "todo.txt", "garden/plan.txt", "garden/seeds.csv",
+                             "letters/bank.txt", "letters/school.txt", "photos/summer.jpg"}) {
+        make_file(tree / file);
+    }
+    fs::create_directories(data);
+    arborin::PosixLocations locations;
+    locations.working_directory = data.string();
+    locations.windows_directory = (fs::path(argv[1]) / "etc").string();
+    locations.fixed_data_directory = (fs::path(argv[1]) / "opt").string();
+    fs::create_directories(locations.windows_directory);
+    const arborin::PosixPlatform platform(locations);
+
+    arborin::ui::MainWindow window(platform);
+    // Tall enough for the whole report of the check in the pane.
+    window.setGeometry(24, 24, 520, 620);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::cerr << "the window was not shown\n";
+        return 1;
+    }
+    window.open_directory(tree.string());
+
+    // Store Tree, answered OK; then ScanTree after what an installer might do: the deletion
+    // prompt is photographed beside the report and answered Cancel, and the error box about
+    // the missing file is answered OK.
+    BoxScript script(window, {{QMessageBox::Ok, {}},
+                              {QMessageBox::Cancel, QString::fromLocal8Bit(argv[2])},
+                              {QMessageBox::Ok, {}}});
+    window.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    for (const char* file : {"setup.log", "garden/cache.db", "letters/~lock.tmp",
+                             "letters/draft-1.tmp", "photos/thumbs.db", "photos/index.dat"}) {
+        make_file(tree / file);
+    }
+    fs::remove(tree / "todo.txt");
+    window.findChild<QPushButton*>(QStringLiteral("Command4"))->click();
+
+    QTest::qWait(500);
+    const bool ok =
+        script.ok() && save_screen(window.frameGeometry(), QString::fromLocal8Bit(argv[3]));
+    if (!ok) {
+        std::cerr << "a box did not appear or a screenshot could not be saved\n";
+    }
+    return ok ? 0 : 1;
+}
