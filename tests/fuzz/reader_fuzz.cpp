@@ -1,6 +1,7 @@
 // Fuzz target for the snapshot reader. The input is written to a scratch file and read as an
 // archive: block by block with every name, again through seeks to the blocks found (in reverse,
-// some left half read, as the file check jumps), and as a whole by list_blocks. What the reader
+// some left half read, as the file check jumps), and as a whole by list_blocks. An input of
+// odd length is put behind a large block first, so that it is read in pieces. What the reader
 // makes of it must match a plain reading of the format: the same blocks from a well-formed
 // file, and SnapshotError, the only exception allowed to escape, from any other.
 
@@ -8,6 +9,7 @@
 #include "fuzz_support.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,10 +18,23 @@
 namespace arborin::fuzzing {
 namespace {
 
+// A block's file names, as a count and a digest: a name may be a megabyte long, and copying
+// it for every comparison would cost more than reading it.
+struct Names {
+    std::size_t count = 0;
+    std::size_t digest = 0;
+
+    void add(std::string_view name) {
+        ++count;
+        digest = (digest * 1099511628211u) ^ std::hash<std::string_view>{}(name);
+    }
+    bool operator==(const Names&) const = default;
+};
+
 struct Block {
     std::string path;
     BlockPosition position;
-    std::vector<std::string> names;
+    Names names;
 };
 
 bool operator==(const BlockPosition& a, const BlockPosition& b) {
@@ -49,7 +64,8 @@ std::optional<std::vector<Block>> read_plainly(std::string_view text) {
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
-        if (line.find_first_of(std::string_view("\0\r", 2)) != std::string_view::npos) {
+        if (line.find('\0') != std::string_view::npos ||
+            line.find('\r') != std::string_view::npos) {
             return std::nullopt;
         }
         switch (expect) {
@@ -74,7 +90,7 @@ std::optional<std::vector<Block>> read_plainly(std::string_view text) {
             } else if (line == "." || line == ".." || line.find('/') != std::string_view::npos) {
                 return std::nullopt;
             } else {
-                blocks.back().names.emplace_back(line);
+                blocks.back().names.add(line);
             }
             break;
         }
@@ -85,11 +101,11 @@ std::optional<std::vector<Block>> read_plainly(std::string_view text) {
     return blocks;
 }
 
-std::vector<std::string> read_names(SnapshotReader& reader) {
-    std::vector<std::string> names;
+Names read_names(SnapshotReader& reader) {
+    Names names;
     std::string_view name;
     while (reader.next_name(name)) {
-        names.emplace_back(name);
+        names.add(name);
     }
     return names;
 }
@@ -158,26 +174,14 @@ void check_list_blocks(const std::string& file, const std::optional<std::vector<
     }
 }
 
-struct Scratch {
-    testing::TempDir dir;
-    std::string file = dir / "X.1";
-};
-
-} // namespace
-} // namespace arborin::fuzzing
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace arborin;
-    using namespace arborin::fuzzing;
-    static const Scratch scratch;
-    const std::string_view text = as_text(data, size);
-    arborin::testing::write_file(scratch.file, text);
-
+// Reads a file of this text in every way, and compares each with a plain reading.
+void check_reading(const std::string& file, std::string_view text) {
+    testing::write_file(file, text);
     const auto expected = read_plainly(text);
     std::optional<SnapshotReader> reader;
     std::optional<std::vector<Block>> found;
     try {
-        reader.emplace(scratch.file, kArchiveRole, '/');
+        reader.emplace(file, kArchiveRole, '/');
         found = read_all(*reader);
     } catch (const SnapshotError&) {
     }
@@ -189,6 +193,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A well-formed file has at least one block; a SnapshotError from here on escapes.
         revisit(*reader, *found);
     }
-    check_list_blocks(scratch.file, expected);
+    check_list_blocks(file, expected);
+}
+
+// The scratch file, and the text of a padded file, kept from run to run.
+class Scratch {
+  public:
+    const std::string& file() const { return file_; }
+
+    // The reader takes a whole small file in its first read and seeks back inside its buffer.
+    // Put behind a block of about a megabyte (the size of the reader's first read), with that
+    // read ending in its middle, the input is read in pieces that split its lines, and seeks
+    // back to the first block go to the file.
+    std::string_view behind_padding(std::string_view text) {
+        constexpr std::size_t kFirstRead = std::size_t{1} << 20;
+        constexpr std::string_view kOpening = "\r\n/padding\r\n";
+        const std::size_t before_text = kFirstRead - std::min(text.size() / 2, kFirstRead / 2);
+        padded_.clear();
+        padded_.append(kOpening).append(before_text - kOpening.size() - 2, 'p').append("\r\n");
+        padded_.append(text);
+        return padded_;
+    }
+
+  private:
+    testing::TempDir dir_;
+    std::string file_ = dir_ / "X.1";
+    std::string padded_;
+};
+
+} // namespace
+} // namespace arborin::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace arborin::fuzzing;
+    static Scratch scratch;
+    const std::string_view text = as_text(data, size);
+    // Every file pays the reader's first read of a megabyte; a padded one, half of the inputs,
+    // pays that again to be written and read.
+    check_reading(scratch.file(), size % 2 == 0 ? text : scratch.behind_padding(text));
     return 0;
 }
