@@ -12,6 +12,7 @@ namespace {
 // After a jump to a block elsewhere, reads start small and grow: a block is mostly short,
 // and the next jump may come soon.
 constexpr std::size_t kReadSizeAfterSeek = std::size_t{1} << 12;
+constexpr std::size_t kFirstBufferSize = std::size_t{1} << 14;
 constexpr std::size_t kQuoteLimit = 80;
 
 std::string quoted(std::string_view line) {
@@ -67,7 +68,8 @@ SnapshotReader::SnapshotReader(const Platform& platform, std::string path, std::
         fail(failure.code() ? "it cannot be opened (" + failure.code().message() + ")"
                             : std::string(failure.what()));
     }
-    buffer_.resize(kReadSize);
+    // A small file never needs the full buffer: it starts small and grows as the file goes on.
+    buffer_.resize(kFirstBufferSize);
 }
 
 SnapshotReader::~SnapshotReader() = default;
@@ -108,6 +110,9 @@ bool SnapshotReader::fill() {
     }
     end_ += got;
     read_size_ = std::min(read_size_ * 2, kReadSize);
+    if (end_ == buffer_.size() && buffer_.size() < kReadSize) {
+        buffer_.resize(buffer_.size() * 2);
+    }
     return got > 0;
 }
 

@@ -18,6 +18,11 @@
 namespace arborin::fuzzing {
 namespace {
 
+const PosixPlatform& platform() {
+    static const PosixPlatform posix;
+    return posix;
+}
+
 // A block's file names, as a count and a digest: a name may be a megabyte long, and copying
 // it for every comparison would cost more than reading it.
 struct Names {
@@ -45,8 +50,23 @@ bool operator==(const Block& a, const Block& b) {
     return a.path == b.path && a.position == b.position && a.names == b.names;
 }
 
+// A path as the walk writes it: "/" alone, or "/" and names, each followed by "/" but the
+// last.
+bool is_plain_walk_path(std::string_view line) {
+    if (line == "/") {
+        return true;
+    }
+    if (line.empty() || line.front() != '/' || line.back() == '/') {
+        return false;
+    }
+    std::string with_end(line);
+    with_end.push_back('/');
+    return with_end.find("//") == std::string::npos && with_end.find("/./") == std::string::npos &&
+           with_end.find("/../") == std::string::npos;
+}
+
 // The format read the plain way, the whole text split at its line feeds: an empty line, an
-// absolute path, bare names; lines end with LF or CR LF, the last one too; no NUL and no other
+// absolute path as the walk writes it, bare names; lines end with LF or CR LF, the last one too; no NUL and no other
 // CR anywhere. Nothing when the text breaks the format.
 std::optional<std::vector<Block>> read_plainly(std::string_view text) {
     if (text.empty() || text.back() != '\n') {
@@ -77,7 +97,7 @@ std::optional<std::vector<Block>> read_plainly(std::string_view text) {
             expect = Expect::Path;
             break;
         case Expect::Path:
-            if (line.empty() || line.front() != '/') {
+            if (!is_plain_walk_path(line)) {
                 return std::nullopt;
             }
             blocks.push_back({std::string(line), opening, {}});
@@ -156,7 +176,7 @@ bool paths_repeat(const std::vector<Block>& blocks) {
 void check_list_blocks(const std::string& file, const std::optional<std::vector<Block>>& blocks) {
     std::optional<BlockList> listed;
     try {
-        listed = list_blocks(file, kArchiveRole, '/');
+        listed = list_blocks(platform(), file, kArchiveRole);
     } catch (const SnapshotError&) {
     }
     const bool usable = blocks && !paths_repeat(*blocks);
@@ -181,7 +201,7 @@ void check_reading(const std::string& file, std::string_view text) {
     std::optional<SnapshotReader> reader;
     std::optional<std::vector<Block>> found;
     try {
-        reader.emplace(file, kArchiveRole, '/');
+        reader.emplace(platform(), file, kArchiveRole);
         found = read_all(*reader);
     } catch (const SnapshotError&) {
     }
