@@ -400,13 +400,32 @@ TEST(AnswerArguments, KeepTheirFormsAndRejectOthers) {
     EXPECT_EQ(status({"check", fixture.tree, fixture.data, "maybe"}), 2);
 }
 
-// The floor program writes the very bytes of the archive, or its timings would compare
-// unequal work: kinds of entry that are listed, left out or not followed, and names whose
-// byte order differs from other orders.
+// The floor program writes the very bytes of the archive, with one thread or two, or its
+// timings would compare unequal work.
+const std::vector<std::vector<std::string>> kFloorModes = {{}, {"--threads", "2"}};
+
+std::string stored_archive(const std::string& tree, const std::string& data) {
+    fs::create_directories(data);
+    EXPECT_TRUE(run_headless({FlowRequest::Command::Store, tree, data, Answer::Ok}).ran);
+    const auto depth = std::count(tree.begin(), tree.end(), '/');
+    return read_file(data + "/tree." + std::to_string(depth));
+}
+
+// The floor's output for a tree, and its exit status.
+std::pair<std::string, int> floor_output(std::vector<std::string> args, const std::string& tree,
+                                         const fs::path& out_file) {
+    args.insert(args.begin(), ARBORIN_FLOOR);
+    args.push_back(tree);
+    ChildRun run(args, out_file);
+    const int status = run.exit_status();
+    return {read_file(out_file), status};
+}
+
+// Kinds of entry that are listed, left out or not followed, and names whose byte order
+// differs from other orders.
 TEST(Floor, WritesTheArchiveByteForByte) {
     TempDir scratch;
     const std::string tree = scratch / "tree";
-    const std::string data = scratch / "data";
     make_tree(tree, {"b.txt", "B.txt", "a.txt", "\xc3\xa9.txt", "z.txt", "10.txt", "9.txt",
                      "sub/z/deep/f.txt", "sub/a/", "sub/A/g.txt", "empty/",
                      "\xc3\xa9"
@@ -415,15 +434,22 @@ TEST(Floor, WritesTheArchiveByteForByte) {
     fs::create_symlink("sub", tree + "/link-to-dir");
     fs::create_symlink("nowhere", tree + "/sub/dangling");
     ASSERT_EQ(::mkfifo((tree + "/sub/fifo").c_str(), 0600), 0);
-    fs::create_directories(data);
-    ASSERT_TRUE(run_headless({FlowRequest::Command::Store, tree, data, Answer::Ok}).ran);
-    const auto depth = std::count(tree.begin(), tree.end(), '/');
-    const std::string archive = read_file(data + "/tree." + std::to_string(depth));
+    const std::string archive = stored_archive(tree, scratch / "data");
     ASSERT_NE(archive.find("\r\nlink-to-dir\r\n"), std::string::npos);
+    for (const auto& mode : kFloorModes) {
+        EXPECT_EQ(floor_output(mode, tree, scratch / "floor"), std::pair(archive, 0));
+    }
+}
 
-    ChildRun run({ARBORIN_FLOOR, tree}, scratch / "floor");
-    EXPECT_EQ(run.exit_status(), 0);
-    EXPECT_EQ(read_file(scratch / "floor"), archive);
+// More directories than the second thread may read ahead: it must wait for the writer.
+TEST(Floor, WritesTheArchiveOfAGeneratedTreeByteForByte) {
+    TempDir scratch;
+    const std::string tree = scratch / "tree";
+    generate_tree(TreeShape::Deep, 600, tree);
+    const std::string archive = stored_archive(tree, scratch / "data");
+    for (const auto& mode : kFloorModes) {
+        EXPECT_EQ(floor_output(mode, tree, scratch / "floor"), std::pair(archive, 0));
+    }
 }
 
 TEST(Floor, FailsOnATreeDeeperThanTheWalkGoes) {
@@ -433,9 +459,13 @@ TEST(Floor, FailsOnATreeDeeperThanTheWalkGoes) {
         deep += "/d";
     }
     fs::create_directories(deep);
-    ChildRun run({ARBORIN_FLOOR, scratch / "tree"}, scratch / "floor");
-    EXPECT_NE(run.rest_of_errors().find("deeper than 20 levels"), std::string::npos);
-    EXPECT_EQ(run.exit_status(), 1);
+    for (auto args : kFloorModes) {
+        args.insert(args.begin(), ARBORIN_FLOOR);
+        args.push_back(scratch / "tree");
+        ChildRun run(args, scratch / "floor");
+        EXPECT_NE(run.rest_of_errors().find("deeper than 20 levels"), std::string::npos);
+        EXPECT_EQ(run.exit_status(), 1);
+    }
 }
 
 } // namespace

@@ -5,21 +5,29 @@
 // descriptor, listed by getdents64 into a 64 KiB buffer, with the kernel's entry type
 // trusted and fstatat only where the file system leaves it unknown.
 //
-//   arborin_floor DIR    the snapshot of DIR's tree to stdout; DIR as the archive names it
-//                        (absolute, links resolved)
+//   arborin_floor [--threads 1|2] DIR
+//       the snapshot of DIR's tree to stdout, DIR named as the archive names it (absolute,
+//       links resolved); with two threads, one reads the listings ahead while the other
+//       writes, in walk order
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -188,9 +196,14 @@ class Descriptor {
     int fd_;
 };
 
+// Walks the tree depth first, subdirectories in byte order, and hands each directory's path
+// and files to `emit` in that order: the order of the archive's blocks.
 class FloorWalk {
   public:
-    FloorWalk() : buffer_(kDentsBufferSize), levels_(kMaxDepth + 1) {}
+    using Emit = std::function<void(const std::string& path, Names& files)>;
+
+    explicit FloorWalk(Emit emit)
+        : emit_(std::move(emit)), buffer_(kDentsBufferSize), levels_(kMaxDepth + 1) {}
 
     void run(const std::string& start) {
         const Descriptor fd(::open(start.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -199,19 +212,13 @@ class FloorWalk {
         }
         path_ = start;
         walk(fd.get(), 0);
-        out_.flush();
     }
 
   private:
-    // Writes the directory's block, then walks its subdirectories in byte order, depth first.
     void walk(int dir_fd, int depth) {
         Listing& here = levels_[depth];
         read_listing(dir_fd, path_, buffer_, here);
-        out_.line({});
-        out_.line(path_);
-        for (std::size_t i = 0; i < here.files.size(); ++i) {
-            out_.line(here.files[i]);
-        }
+        emit_(path_, here.files);
         const std::size_t path_size = path_.size();
         for (std::size_t i = 0; i < here.dirs.size(); ++i) {
             if (path_.back() != '/') {
@@ -232,21 +239,138 @@ class FloorWalk {
         }
     }
 
+    Emit emit_;
     std::vector<char> buffer_;
     std::vector<Listing> levels_; // one per depth, kept so that their pools are reused
     std::string path_;
-    Output out_;
 };
+
+void write_block(Output& out, std::string_view path, const Names& files) {
+    out.line({});
+    out.line(path);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        out.line(files[i]);
+    }
+}
+
+void run_one_thread(const std::string& start) {
+    Output out;
+    FloorWalk([&out](const std::string& path, Names& files) {
+        write_block(out, path, files);
+    }).run(start);
+    out.flush();
+}
+
+struct Block {
+    std::string path;
+    Names files;
+};
+
+// The blocks between the reading thread and the writing one, in walk order. At most
+// kReadAhead wait, so memory stays bounded however far ahead the reader could go.
+class BlockQueue {
+  public:
+    static constexpr std::size_t kReadAhead = 256;
+
+    // Waits while the queue is full. Throws once the writer has given up.
+    void push(Block block) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return blocks_.size() < kReadAhead || abandoned_; });
+        if (abandoned_) {
+            throw Failure{"the writer stopped"};
+        }
+        blocks_.push_back(std::move(block));
+        changed_.notify_all();
+    }
+
+    // The next block; nullopt once the reader has finished and every block was taken.
+    std::optional<Block> pop() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !blocks_.empty() || finished_; });
+        if (blocks_.empty()) {
+            return std::nullopt;
+        }
+        Block block = std::move(blocks_.front());
+        blocks_.pop_front();
+        changed_.notify_all();
+        return block;
+    }
+
+    void finish(std::string failure = {}) {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+        failure_ = std::move(failure);
+        changed_.notify_all();
+    }
+    void abandon() {
+        const std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        changed_.notify_all();
+    }
+    std::string failure() {
+        const std::lock_guard lock(mutex_);
+        return failure_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block> blocks_;
+    bool finished_ = false;
+    bool abandoned_ = false;
+    std::string failure_;
+};
+
+// One thread reads and sorts the listings ahead while the other writes the blocks.
+void run_two_threads(const std::string& start) {
+    BlockQueue queue;
+    std::thread reader([&queue, &start] {
+        try {
+            FloorWalk([&queue](const std::string& path, Names& files) {
+                queue.push({path, std::move(files)});
+            }).run(start);
+            queue.finish();
+        } catch (const Failure& failure) {
+            queue.finish(failure.what);
+        } catch (const std::exception& failure) {
+            queue.finish(failure.what());
+        }
+    });
+    try {
+        Output out;
+        while (const auto block = queue.pop()) {
+            write_block(out, block->path, block->files);
+        }
+        out.flush();
+    } catch (...) {
+        queue.abandon();
+        reader.join();
+        throw;
+    }
+    reader.join();
+    if (auto failure = queue.failure(); !failure.empty()) {
+        throw Failure{std::move(failure)};
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::fputs("usage: arborin_floor DIR\n", stderr);
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const bool threads_given = args.size() == 3 && args[0] == "--threads";
+    const bool two_threads = threads_given && args[1] == "2";
+    if (!(args.size() == 1 || (threads_given && (two_threads || args[1] == "1"))) ||
+        args.back().empty()) {
+        std::fputs("usage: arborin_floor [--threads 1|2] DIR\n", stderr);
         return 2;
     }
+    const std::string start(args.back());
     try {
-        FloorWalk().run(argv[1]);
+        if (two_threads) {
+            run_two_threads(start);
+        } else {
+            run_one_thread(start);
+        }
         return 0;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "arborin_floor: %s\n", failure.what.c_str());
