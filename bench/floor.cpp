@@ -22,7 +22,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -267,7 +266,9 @@ struct Block {
 };
 
 // The blocks between the reading thread and the writing one, in walk order. At most
-// kReadAhead wait, so memory stays bounded however far ahead the reader could go.
+// kReadAhead wait, so memory stays bounded however far ahead the reader could go. Each side
+// wakes the other only when it may be waiting, and the writer takes every waiting block at
+// once, so that the hand-over costs few system calls per directory.
 class BlockQueue {
   public:
     static constexpr std::size_t kReadAhead = 256;
@@ -280,20 +281,23 @@ class BlockQueue {
             throw Failure{"the writer stopped"};
         }
         blocks_.push_back(std::move(block));
-        changed_.notify_all();
+        if (blocks_.size() == 1) {
+            changed_.notify_all();
+        }
     }
 
-    // The next block; nullopt once the reader has finished and every block was taken.
-    std::optional<Block> pop() {
+    // Replaces `taken` by every waiting block; false once the reader has finished and every
+    // block was taken.
+    bool take_all(std::deque<Block>& taken) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !blocks_.empty() || finished_; });
-        if (blocks_.empty()) {
-            return std::nullopt;
+        const bool was_full = blocks_.size() >= kReadAhead;
+        taken.clear();
+        taken.swap(blocks_);
+        if (was_full) {
+            changed_.notify_all();
         }
-        Block block = std::move(blocks_.front());
-        blocks_.pop_front();
-        changed_.notify_all();
-        return block;
+        return !taken.empty();
     }
 
     void finish(std::string failure = {}) {
@@ -338,8 +342,11 @@ void run_two_threads(const std::string& start) {
     });
     try {
         Output out;
-        while (const auto block = queue.pop()) {
-            write_block(out, block->path, block->files);
+        std::deque<Block> blocks;
+        while (queue.take_all(blocks)) {
+            for (const Block& block : blocks) {
+                write_block(out, block.path, block.files);
+            }
         }
         out.flush();
     } catch (...) {
