@@ -5,6 +5,7 @@
 #include "platform/posix_platform.h"
 #include "snapshot/archive.h"
 
+#include <optional>
 #include <string_view>
 
 namespace arborin::bench {
@@ -40,12 +41,55 @@ bool write_box(std::FILE* log, const FlowBox& box) {
     return ok;
 }
 
+std::vector<FlowBox> flow_boxes(const std::vector<MemorySurface::Box>& boxes) {
+    std::vector<FlowBox> flow;
+    flow.reserve(boxes.size());
+    for (const auto& box : boxes) {
+        flow.push_back({box.is_query, box.message, box.detail});
+    }
+    return flow;
+}
+
+// One line without its line end (LF or CR LF); nullopt at the end of the input.
+std::optional<std::string> read_line(std::FILE* in) {
+    std::string line;
+    int c = 0;
+    while ((c = std::getc(in)) != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && line.empty()) {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
 } // namespace
+
+Answer StreamAsker::operator()(std::span<const FlowBox> shown) {
+    bool written = true;
+    for (; written_ < shown.size(); ++written_) {
+        written = write_box(log_, shown[written_]) && written;
+    }
+    if (!written || std::fflush(log_) != 0) {
+        return Answer::Cancel;
+    }
+    const auto line = read_line(in_);
+    return line && *line == "ok" ? Answer::Ok : Answer::Cancel;
+}
 
 FlowOutcome run_headless(const FlowRequest& request) {
     const PosixPlatform platform(PosixLocations{.working_directory = request.data_dir});
     MemorySurface surface;
     surface.default_answer = request.answer;
+    if (request.ask) {
+        // The box is recorded before this runs, so the prompt is the last one shown.
+        surface.before_answer = [&](std::string_view) {
+            surface.answers.push_front(request.ask(flow_boxes(surface.boxes)));
+        };
+    }
 
     Engine engine(platform, surface);
     engine.Load();
@@ -63,19 +107,18 @@ FlowOutcome run_headless(const FlowRequest& request) {
     outcome.ran = true;
     outcome.report = std::move(surface.report);
     outcome.light = surface.light;
-    for (auto& box : surface.boxes) {
-        outcome.boxes.push_back({box.is_query, std::move(box.message), std::move(box.detail)});
-    }
+    outcome.boxes = flow_boxes(surface.boxes);
     return outcome;
 }
 
-bool write_outcome(const FlowOutcome& outcome, std::FILE* out, std::FILE* log) {
+bool write_outcome(const FlowOutcome& outcome, std::FILE* out, std::FILE* log,
+                   std::size_t first_box) {
     if (!outcome.ran) {
         return true;
     }
     bool ok = write_bytes(out, outcome.report);
-    for (const auto& box : outcome.boxes) {
-        ok = write_box(log, box) && ok;
+    for (std::size_t i = first_box; i < outcome.boxes.size(); ++i) {
+        ok = write_box(log, outcome.boxes[i]) && ok;
     }
     ok = write_bytes(log, "light: ") && write_bytes(log, light_name(outcome.light)) &&
          write_bytes(log, "\n") && ok;

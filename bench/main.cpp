@@ -25,16 +25,18 @@ namespace {
 using arborin::Answer;
 using arborin::bench::FlowOutcome;
 using arborin::bench::FlowRequest;
+using arborin::bench::StreamAsker;
 using arborin::bench::TreeShape;
 namespace fs = std::filesystem;
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-constexpr std::string_view kUsage = "usage: arborin_bench [--window] store TREE DATADIR\n"
-                                    "       arborin_bench [--window] check TREE DATADIR ok|cancel\n"
-                                    "       arborin_bench generate deep|wide|flat N ROOT\n"
-                                    "       arborin_bench mutate ROOT PERCENT\n";
+constexpr std::string_view kUsage =
+    "usage: arborin_bench [--window] store TREE DATADIR [ok|cancel|ask]\n"
+    "       arborin_bench [--window] check TREE DATADIR ok|cancel|ask\n"
+    "       arborin_bench generate deep|wide|flat N ROOT\n"
+    "       arborin_bench mutate ROOT PERCENT\n";
 
 struct UsageError {
     std::string message;
@@ -121,26 +123,34 @@ TreeShape shape_arg(std::string_view arg) {
     throw UsageError{"unknown tree shape: " + std::string(arg)};
 }
 
-Answer answer_arg(std::string_view arg) {
+// The same answer to every prompt, or "ask": each prompt is asked on stderr and answered
+// by a line on stdin.
+void set_answer(FlowRequest& request, std::string_view arg, StreamAsker& asker) {
     if (arg == "ok") {
-        return Answer::Ok;
+        request.answer = Answer::Ok;
+    } else if (arg == "cancel") {
+        request.answer = Answer::Cancel;
+    } else if (arg == "ask") {
+        request.ask = [&asker](std::span<const arborin::bench::FlowBox> shown) {
+            return asker(shown);
+        };
+    } else {
+        throw UsageError{"the answer must be ok, cancel or ask: " + std::string(arg)};
     }
-    if (arg == "cancel") {
-        return Answer::Cancel;
-    }
-    throw UsageError{"the answer must be ok or cancel: " + std::string(arg)};
 }
 
 int run_flow(std::span<const std::string> args, bool through_window) {
     FlowRequest request;
     const bool check = args[0] == "check";
-    if (args.size() != (check ? 4U : 3U)) {
+    // A store answers OK unless told otherwise; a check must be told.
+    if (args.size() != 4 && (check || args.size() != 3)) {
         throw UsageError{"wrong number of arguments for " + args[0]};
     }
     request.command = check ? FlowRequest::Command::Check : FlowRequest::Command::Store;
     request.tree = directory_arg("TREE", args[1]);
     request.data_dir = directory_arg("DATADIR", args[2]);
-    request.answer = check ? answer_arg(args[3]) : Answer::Ok;
+    StreamAsker asker(stdin, stderr);
+    set_answer(request, args.size() == 4 ? std::string_view(args[3]) : "ok", asker);
 
     FlowRunner runner = arborin::bench::run_headless;
     if (through_window) {
@@ -151,7 +161,7 @@ int run_flow(std::span<const std::string> args, bool through_window) {
         runner = std::move(*window);
     }
     const FlowOutcome outcome = runner(request);
-    if (!arborin::bench::write_outcome(outcome, stdout, stderr)) {
+    if (!arborin::bench::write_outcome(outcome, stdout, stderr, asker.boxes_written())) {
         std::perror("arborin_bench: cannot write the outcome");
         return kExitFailed;
     }

@@ -23,21 +23,16 @@ namespace arborin::bench {
 
 namespace {
 
-struct SeenBox {
-    bool is_query = false;
-    std::string message;
-    std::string detail;
-};
-
-// Answers every modal message box as it opens and records it.
+// Answers every modal message box as it opens and records it. A prompt is answered by the
+// asker when there is one: the box stays open until it answers, as it would for a user.
 class BoxAnswerer {
   public:
-    explicit BoxAnswerer(Answer answer) : answer_(answer) {
+    BoxAnswerer(Answer answer, PromptAsker ask) : answer_(answer), ask_(std::move(ask)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start(1);
     }
 
-    std::vector<SeenBox> seen;
+    std::vector<FlowBox> seen;
 
   private:
     void poll() {
@@ -51,12 +46,17 @@ class BoxAnswerer {
         const QString detail =
             box->detailedText().isEmpty() ? box->informativeText() : box->detailedText();
         seen.push_back({is_query, box->text().toStdString(), detail.toStdString()});
+        Answer answer = answer_;
+        if (is_query && ask_) {
+            answer = ask_(seen);
+        }
         const auto button =
-            !is_query || answer_ == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+            !is_query || answer == Answer::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
         box->button(button)->click();
     }
 
     Answer answer_;
+    PromptAsker ask_;
     QTimer timer_;
 };
 
@@ -113,8 +113,8 @@ std::string shown_report(ui::MainWindow& window) {
     return window.engine().surface().read_report();
 }
 
-void add_box_lines(const std::vector<SeenBox>& boxes, std::vector<std::string>& lines) {
-    for (const SeenBox& box : boxes) {
+void add_box_lines(const std::vector<FlowBox>& boxes, std::vector<std::string>& lines) {
+    for (const FlowBox& box : boxes) {
         lines.push_back((box.is_query ? "Query: " : "Error: ") + box.message);
         std::string_view detail = box.detail;
         while (!detail.empty()) {
@@ -128,16 +128,18 @@ void add_box_lines(const std::vector<SeenBox>& boxes, std::vector<std::string>& 
 struct WindowOutcome {
     int status = 0;
     std::string report;
-    std::vector<SeenBox> boxes;
+    std::vector<FlowBox> boxes;
     std::string light;
 };
 
-WindowOutcome run(bool store, const std::string& tree, const std::string& data_dir, Answer answer) {
+WindowOutcome run(const FlowRequest& request) {
+    const bool store = request.command == FlowRequest::Command::Store;
+    const std::string& tree = request.tree;
     const ApplicationScope application;
-    const PosixPlatform platform(PosixLocations{.working_directory = data_dir});
+    const PosixPlatform platform(PosixLocations{.working_directory = request.data_dir});
     ui::MainWindow window(platform);
     window.show();
-    BoxAnswerer answerer(store ? Answer::Ok : answer);
+    BoxAnswerer answerer(request.answer, request.ask);
 
     WindowOutcome outcome;
     window.open_directory(tree);
@@ -160,7 +162,12 @@ WindowOutcome run(bool store, const std::string& tree, const std::string& data_d
 int run_in_window(std::string_view mode, const std::string& tree, const std::string& data_dir,
                   Answer answer, std::string& report_out, std::vector<std::string>& box_lines,
                   std::string& final_light) {
-    WindowOutcome outcome = run(mode == "store", tree, data_dir, answer);
+    const bool store = mode == "store";
+    WindowOutcome outcome =
+        run({.command = store ? FlowRequest::Command::Store : FlowRequest::Command::Check,
+             .tree = tree,
+             .data_dir = data_dir,
+             .answer = store ? Answer::Ok : answer});
     report_out = std::move(outcome.report);
     add_box_lines(outcome.boxes, box_lines);
     final_light = std::move(outcome.light);
@@ -168,8 +175,7 @@ int run_in_window(std::string_view mode, const std::string& tree, const std::str
 }
 
 FlowOutcome run_window_flow(const FlowRequest& request) {
-    const bool store = request.command == FlowRequest::Command::Store;
-    WindowOutcome outcome = run(store, request.tree, request.data_dir, request.answer);
+    WindowOutcome outcome = run(request);
     FlowOutcome flow;
     if (outcome.status == 2) {
         throw FileServiceError(request.tree, outcome.boxes.empty()
@@ -181,9 +187,7 @@ FlowOutcome run_window_flow(const FlowRequest& request) {
     }
     flow.ran = true;
     flow.report = std::move(outcome.report);
-    for (SeenBox& box : outcome.boxes) {
-        flow.boxes.push_back({box.is_query, std::move(box.message), std::move(box.detail)});
-    }
+    flow.boxes = std::move(outcome.boxes);
     flow.light = outcome.light == "red"     ? Light::Red
                  : outcome.light == "green" ? Light::Green
                                             : Light::Yellow;
