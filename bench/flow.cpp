@@ -2,7 +2,7 @@
 
 #include "core/engine.h"
 #include "core/memory_surface.h"
-#include "platform/posix_platform.h"
+#include "platform/native_platform.h"
 #include "snapshot/archive.h"
 
 #include <optional>
@@ -81,7 +81,9 @@ Answer StreamAsker::operator()(std::span<const FlowBox> shown) {
 }
 
 FlowOutcome run_headless(const FlowRequest& request) {
-    const PosixPlatform platform(PosixLocations{.working_directory = request.data_dir});
+    PlatformLocations locations;
+    locations.working_directory = request.data_dir;
+    const auto platform = make_platform(locations);
     MemorySurface surface;
     surface.default_answer = request.answer;
     if (request.ask) {
@@ -91,7 +93,7 @@ FlowOutcome run_headless(const FlowRequest& request) {
         };
     }
 
-    Engine engine(platform, surface);
+    Engine engine(*platform, surface);
     engine.Load();
     engine.Dir1.set_path(request.tree);
 
@@ -99,7 +101,7 @@ FlowOutcome run_headless(const FlowRequest& request) {
     if (request.command == FlowRequest::Command::Store) {
         engine.Command1_Click();
     } else {
-        if (!archive_exists(platform, engine.state.archive_name)) {
+        if (!archive_exists(*platform, engine.state.archive_name)) {
             return outcome;
         }
         engine.Command4_Click();

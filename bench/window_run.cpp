@@ -1,6 +1,6 @@
 #include "window_run.h"
 
-#include "platform/posix_platform.h"
+#include "platform/native_platform.h"
 #include "snapshot/archive.h"
 #include "ui/main_window.h"
 #include "ui/report_pane.h"
@@ -136,7 +136,9 @@ WindowOutcome run(const FlowRequest& request) {
     const bool store = request.command == FlowRequest::Command::Store;
     const std::string& tree = request.tree;
     const ApplicationScope application;
-    const PosixPlatform platform(PosixLocations{.working_directory = request.data_dir});
+    PlatformLocations locations;
+    locations.working_directory = request.data_dir;
+    const NativePlatform platform(locations);
     ui::MainWindow window(platform);
     window.show();
     BoxAnswerer answerer(request.answer, request.ask);

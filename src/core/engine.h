@@ -42,8 +42,9 @@ class Engine {
     // The list comparison and the two stages of a check. Redundant entries are deleted only
     // in directories the check's walk saw and that are still the same.
     void compare();
-    void compare_dir(const SeenDirectories& seen = {});
-    void compare_files(const SeenDirectories& seen = {});
+    // Each returns false when it stopped on a snapshot file it cannot use, after its Error box.
+    bool compare_dir(const SeenDirectories& seen = {});
+    bool compare_files(const SeenDirectories& seen = {});
 
     // Event handlers.
     void Dir1_Change();
@@ -62,7 +63,8 @@ class Engine {
     FileList File1;
 
   private:
-    bool walk_tree(SeenDirectories* seen);
+    class StoringVisitor;
+    bool store_tree_recording(SeenDirectories* seen);
 
     // The data directory's lock for one command; nothing, after an Error box, when another
     // process holds it or it cannot be taken.

@@ -1,6 +1,6 @@
-#include "compare/snapshot_reader.h"
 #include "core/engine.h"
 #include "snapshot/archive.h"
+#include "snapshot/snapshot_reader.h"
 
 namespace arborin {
 
@@ -96,14 +96,7 @@ void Engine::checking_flow_from_walk() {
         return;
     }
     s.busy = true;
-    s.check_failed = false;
-    compare_dir(*seen);
-    if (s.check_failed || s.errors > 0) {
-        s.busy = false;
-        return;
-    }
-    compare_files(*seen);
-    if (!s.check_failed) {
+    if (compare_dir(*seen) && s.errors == 0 && compare_files(*seen)) {
         surface_.append_text("(archive name is " + s.archive_name + " )");
     }
     s.busy = false;

@@ -48,8 +48,6 @@ struct WindowState {
 
     bool file_mode = false; // the file check runs one comparison per directory block
     bool store_ok = false;  // outcome of the last walk
-    // The last check stopped on a snapshot file it could not read or that breaks the format.
-    bool check_failed = false;
 
     std::string help_text; // the report pane's text as the window was designed
 };

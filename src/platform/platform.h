@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_service_error.h"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -33,20 +35,6 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-
-// A failure of a file service, with the path it concerns and the system's reason.
-class FileServiceError : public std::runtime_error {
-  public:
-    FileServiceError(std::string path, std::error_code code, std::string_view action);
-    FileServiceError(std::string path, std::string reason);
-
-    const std::string& path() const { return path_; }
-    std::error_code code() const { return code_; }
-
-  private:
-    std::string path_;
-    std::error_code code_;
 };
 
 // A snapshot file opened for reading: a regular file, never reached through a link.

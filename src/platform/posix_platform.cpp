@@ -1,5 +1,4 @@
-#include "platform/posix_platform.h"
-
+#include "platform/native_platform.h"
 #include "platform/posix_directory.h"
 #include "platform/posix_files.h"
 #include "platform/posix_io.h"
@@ -8,14 +7,18 @@
 
 namespace arborin {
 
-FileServiceError::FileServiceError(std::string path, std::error_code code, std::string_view action)
-    : std::runtime_error(std::string(action) + " " + path + ": " + code.message()),
-      path_(std::move(path)), code_(code) {}
+PosixPlatform::PosixPlatform(PlatformLocations locations) : locations_(std::move(locations)) {
+    if (!locations_.windows_directory) {
+        locations_.windows_directory = "/etc";
+    }
+    if (!locations_.fixed_data_directory) {
+        locations_.fixed_data_directory = "/opt/arborin";
+    }
+}
 
-FileServiceError::FileServiceError(std::string path, std::string reason)
-    : std::runtime_error(reason), path_(std::move(path)) {}
-
-PosixPlatform::PosixPlatform(PosixLocations locations) : locations_(std::move(locations)) {}
+std::unique_ptr<Platform> make_platform(PlatformLocations locations) {
+    return std::make_unique<PosixPlatform>(std::move(locations));
+}
 
 std::string PosixPlatform::current_directory() const {
     if (locations_.working_directory) {
@@ -28,14 +31,14 @@ std::string PosixPlatform::current_directory() const {
 
 std::optional<std::string> PosixPlatform::windows_directory() const {
     struct stat st {};
-    if (::stat(locations_.windows_directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (::stat(locations_.windows_directory->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return std::nullopt;
     }
     return locations_.windows_directory;
 }
 
 std::string PosixPlatform::fixed_data_directory() const {
-    return locations_.fixed_data_directory;
+    return *locations_.fixed_data_directory;
 }
 
 bool PosixPlatform::file_exists(std::string_view path, bool directory_option) const {

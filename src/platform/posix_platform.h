@@ -1,20 +1,15 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/platform_locations.h"
 
 namespace arborin {
 
-// Where the POSIX platform finds the directories that start-up asks for. Tests hand it
-// directories under a scratch root, so that nothing touches the real system.
-struct PosixLocations {
-    std::optional<std::string> working_directory; // nullopt: the process's own
-    std::string windows_directory = "/etc";
-    std::string fixed_data_directory = "/opt/arborin";
-};
-
+// The platform on Linux and other POSIX systems: the system directory is /etc, the fixed
+// data directory /opt/arborin.
 class PosixPlatform final : public Platform {
   public:
-    explicit PosixPlatform(PosixLocations locations = {});
+    explicit PosixPlatform(PlatformLocations locations = {});
 
     char separator() const override { return '/'; }
     bool is_root(std::string_view path) const override { return path == "/"; }
@@ -37,7 +32,7 @@ class PosixPlatform final : public Platform {
     bool same_file(const std::string& a, const std::string& b) const override;
 
   private:
-    PosixLocations locations_;
+    PlatformLocations locations_;
 };
 
 } // namespace arborin

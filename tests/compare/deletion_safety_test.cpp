@@ -170,6 +170,10 @@ TEST_F(DeletionSafety, ALinkSwappedInDuringTheDeletionLeadsNowhere) {
                     }
                 }
             });
+            // The answer comes only once the swapping runs, however busy the machine is.
+            while (swaps == 0) {
+                std::this_thread::yield();
+            }
         };
         check_with_ok();
         done = true;

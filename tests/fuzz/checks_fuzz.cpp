@@ -8,8 +8,8 @@
 // does not exist, so the deleter can only write its lines and fail. After every run the
 // scratch directory must hold exactly what it held before, both files unchanged.
 
-#include "compare/snapshot_reader.h"
 #include "fuzz_support.h"
+#include "snapshot/snapshot_reader.h"
 #include "support/temp_tree.h"
 
 #include <algorithm>
@@ -72,7 +72,7 @@ class Scratch {
         held_ = inventory(dir_.path());
     }
 
-    const PosixPlatform& platform() const { return platform_; }
+    const NativePlatform& platform() const { return platform_; }
     const std::string& archive() const { return archive_; }
     const std::string& junk() const { return junk_; }
     const std::string& checked_root() const { return checked_root_; }
@@ -91,8 +91,8 @@ class Scratch {
     }
 
   private:
-    PosixLocations locations() const {
-        PosixLocations places;
+    PlatformLocations locations() const {
+        PlatformLocations places;
         places.working_directory = home_;
         places.windows_directory = dir_ / "sys";
         places.fixed_data_directory = dir_ / "fixed";
@@ -104,7 +104,7 @@ class Scratch {
     std::string archive_ = dir_ / "archive.3";
     std::string junk_ = dir_ / "junk.tmp";
     std::string checked_root_ = dir_ / "absent";
-    PosixPlatform platform_;
+    NativePlatform platform_;
     Inventory held_;
     std::string archive_text_;
     std::string junk_text_;
@@ -138,10 +138,8 @@ void run_checks(const Scratch& scratch) {
     // The temporary directory, whose files are never compared, inside the checked tree.
     s.temp_dir = scratch.checked_root() + "/temp/";
     s.busy = true;
-    s.check_failed = false;
 
-    engine.compare_dir();
-    if (!s.check_failed && s.errors == 0) {
+    if (engine.compare_dir() && s.errors == 0) {
         engine.compare_files();
     }
     s.busy = false;

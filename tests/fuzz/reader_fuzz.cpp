@@ -5,8 +5,8 @@
 // makes of it must match a plain reading of the format: the same blocks from a well-formed
 // file, and SnapshotError, the only exception allowed to escape, from any other.
 
-#include "compare/snapshot_reader.h"
 #include "fuzz_support.h"
+#include "snapshot/snapshot_reader.h"
 #include "support/temp_tree.h"
 
 #include <algorithm>
@@ -18,8 +18,8 @@
 namespace arborin::fuzzing {
 namespace {
 
-const PosixPlatform& platform() {
-    static const PosixPlatform posix;
+const NativePlatform& platform() {
+    static const NativePlatform posix;
     return posix;
 }
 
@@ -66,8 +66,8 @@ bool is_plain_walk_path(std::string_view line) {
 }
 
 // The format read the plain way, the whole text split at its line feeds: an empty line, an
-// absolute path as the walk writes it, bare names; lines end with LF or CR LF, the last one too; no NUL and no other
-// CR anywhere. Nothing when the text breaks the format.
+// absolute path as the walk writes it, bare names; lines end with LF or CR LF, the last one too; no
+// NUL and no other CR anywhere. Nothing when the text breaks the format.
 std::optional<std::vector<Block>> read_plainly(std::string_view text) {
     if (text.empty() || text.back() != '\n') {
         return std::nullopt;

@@ -2,7 +2,7 @@
 
 #include "core/engine.h"
 #include "core/memory_surface.h"
-#include "platform/posix_platform.h"
+#include "platform/native_platform.h"
 
 #include <filesystem>
 #include <fstream>
@@ -88,7 +88,7 @@ struct EngineRig {
     std::string data = scratch / "data";
     std::string sys = scratch / "sys";
     std::string fixed = scratch / "fixed";
-    PosixPlatform platform;
+    NativePlatform platform;
     MemorySurface surface;
     std::unique_ptr<Engine> engine;
 
@@ -97,8 +97,8 @@ struct EngineRig {
         fs::create_directories(sys);
     }
 
-    PosixLocations make_locations() const {
-        PosixLocations locations;
+    PlatformLocations make_locations() const {
+        PlatformLocations locations;
         locations.working_directory = data;
         locations.windows_directory = sys;
         locations.fixed_data_directory = fixed;

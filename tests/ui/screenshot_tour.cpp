@@ -3,7 +3,7 @@
 // display platform (xcb under Xvfb); tests/ui/take_screenshots.sh does that.
 // Usage: arborin_screenshot_tour SCRATCH_DIR PROMPT_PNG WINDOW_PNG
 
-#include "platform/posix_platform.h"
+#include "platform/native_platform.h"
 #include "ui/main_window.h"
 #include "ui/widget_surface.h"
 
@@ -99,12 +99,12 @@ int main(int argc, char* argv[]) {
         make_file(tree / file);
     }
     fs::create_directories(data);
-    arborin::PosixLocations locations;
+    arborin::PlatformLocations locations;
     locations.working_directory = data.string();
     locations.windows_directory = (fs::path(argv[1]) / "etc").string();
     locations.fixed_data_directory = (fs::path(argv[1]) / "opt").string();
-    fs::create_directories(locations.windows_directory);
-    const arborin::PosixPlatform platform(locations);
+    fs::create_directories(*locations.windows_directory);
+    const arborin::NativePlatform platform(locations);
 
     arborin::ui::MainWindow window(platform);
     // Tall enough for the whole report of the check in the pane.

@@ -68,11 +68,11 @@ void BoxAnswerer::poll() {
 
 namespace {
 
-PosixLocations scratch_locations(const std::string& data, const std::string& sys,
-                                 const TempDir& scratch) {
+PlatformLocations scratch_locations(const std::string& data, const std::string& sys,
+                                    const TempDir& scratch) {
     fs::create_directories(data);
     fs::create_directories(sys);
-    PosixLocations locations;
+    PlatformLocations locations;
     locations.working_directory = data;
     locations.windows_directory = sys;
     locations.fixed_data_directory = scratch / "fixed";

@@ -58,7 +58,7 @@ struct WindowRig {
     TempDir scratch;
     std::string data = scratch / "data";
     std::string sys = scratch / "sys";
-    PosixPlatform platform;
+    NativePlatform platform;
     std::unique_ptr<ui::MainWindow> window;
 
     WindowRig();

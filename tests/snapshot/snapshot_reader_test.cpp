@@ -1,4 +1,4 @@
-#include "compare/snapshot_reader.h"
+#include "snapshot/snapshot_reader.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const PosixPlatform kPlatform;
+const NativePlatform kPlatform;
 
 struct BadFile {
     const char* name;

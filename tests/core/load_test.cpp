@@ -32,9 +32,9 @@ TEST(Load, TempDirIsLowerCaseWithTrailingSeparator) {
     EngineRig rig;
     const std::string sys = rig.scratch / "SysDir";
     fs::create_directories(sys);
-    PosixLocations locations = rig.make_locations();
+    PlatformLocations locations = rig.make_locations();
     locations.windows_directory = sys;
-    PosixPlatform platform(locations);
+    NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
     engine.Load();
     std::string expected = sys + "/temp/";
@@ -91,9 +91,9 @@ TEST(Load, StartsEvenWhenTheIniStoreCannotBeCreated) {
 
 TEST(Load, UnknownSystemDirectoryLeavesItEmpty) {
     EngineRig rig;
-    PosixLocations locations = rig.make_locations();
+    PlatformLocations locations = rig.make_locations();
     locations.windows_directory = rig.scratch / "no-such-dir";
-    PosixPlatform platform(locations);
+    NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
     engine.Load();
     EXPECT_EQ(engine.state.win_dir, "");

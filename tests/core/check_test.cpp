@@ -385,7 +385,6 @@ TEST_P(BadArchive, EndsTheCheckWithAnErrorBox) {
         << boxes(false)[0];
     EXPECT_TRUE(boxes(true).empty());
     EXPECT_EQ(surface.light, Light::Red);
-    EXPECT_TRUE(engine.state.check_failed);
     EXPECT_TRUE(fs::exists(at("N/x.txt")));
     EXPECT_TRUE(fs::exists(at("y.txt")));
     EXPECT_EQ(surface.report.find("(archive name is"), std::string::npos);
@@ -403,14 +402,13 @@ TEST_F(CheckTest, FileCheckStoppedByABadBlockPutsTheListsAndTheBarBack) {
     s.busy = true;
     write_file(s.junk_file, crlf_lines({"", tree, "a.txt", "", at("S"), std::string("b\0", 2)}));
     surface.boxes.clear();
-    engine.compare_files();
+    EXPECT_FALSE(engine.compare_files());
 
     ASSERT_EQ(boxes(false).size(), 1u);
     EXPECT_EQ(boxes(false)[0],
               "The junk file " + s.junk_file + " cannot be used : " + "line 6 holds a NUL byte");
     EXPECT_EQ(surface.light, Light::Red);
     EXPECT_FALSE(s.busy);
-    EXPECT_TRUE(s.check_failed);
     EXPECT_FALSE(s.file_mode);
     EXPECT_EQ(surface.value, 0);
     EXPECT_EQ(surface.max, 100);

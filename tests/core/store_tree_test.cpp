@@ -115,6 +115,9 @@ TEST(StoreTreeDepth, TwentyLevelsAreWalkedAndTheTwentyFirstFailsKeepingTheFormer
     EXPECT_EQ(rig.surface.boxes[0].message, kWalkFailedText);
     EXPECT_NE(rig.surface.boxes[0].detail.find("20 levels"), std::string::npos);
     EXPECT_EQ(read_file(archive), former);
+    // Nothing looks as if work went on: the bar is empty and the light red.
+    EXPECT_EQ(rig.surface.value, 0);
+    EXPECT_EQ(rig.surface.light, Light::Red);
     // Nothing is left beside the archive, and the lists are back on the start directory.
     EXPECT_EQ(std::distance(fs::directory_iterator(rig.data), fs::directory_iterator()), 2);
     EXPECT_EQ(engine.Dir1.path(), start);

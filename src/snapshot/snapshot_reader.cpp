@@ -1,4 +1,4 @@
-#include "compare/snapshot_reader.h"
+#include "snapshot/snapshot_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "compare/check_steps.h"
+#include "core/check_steps.h"
 
 #include "compare/deletion_preview.h"
-#include "compare/snapshot_reader.h"
+#include "snapshot/snapshot_reader.h"
 
 namespace arborin {
 
@@ -24,7 +24,6 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure) {
     engine.red();
     engine.surface().error_box(failure.what(), {});
     s.busy = false;
-    s.check_failed = true;
 }
 
 bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root) {

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A directory whose name begins with a point has an archive like any other.
 TEST(ArchiveExistence, FindsAFileWhateverItsNameButNoDirectory) {
     testing::TempDir dir;
-    PosixPlatform platform;
+    NativePlatform platform;
     testing::make_tree(dir.path(), {"DATA.1", ".hidden.1", "folder.1/"});
     EXPECT_TRUE(archive_exists(platform, dir / "DATA.1"));
     EXPECT_FALSE(archive_exists(platform, dir / "other.1"));

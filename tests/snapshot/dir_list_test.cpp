@@ -35,7 +35,7 @@ TEST(Lists, ByteOrderWithSystemEntriesLeftOutPointNamesKeptAndLinksAsFiles) {
     fs::create_symlink(dir.path() / "a.txt", dir.path() / "link-to-file");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
 
-    PosixPlatform platform;
+    NativePlatform platform;
     DirList dirs(platform);
     FileList files(platform);
     dirs.set_path(dir.str());
@@ -51,7 +51,7 @@ TEST(Lists, ByteOrderWithSystemEntriesLeftOutPointNamesKeptAndLinksAsFiles) {
 TEST(Lists, IndexesCoverTheOpenDirectoryItsAncestorsAndSubdirectories) {
     TempDir dir;
     testing::make_tree(dir.path(), {"top/one/", "top/two/"});
-    PosixPlatform platform;
+    NativePlatform platform;
     DirList dirs(platform);
     dirs.set_path(dir / "top");
     EXPECT_EQ(dirs.list_index(), -1);
@@ -69,7 +69,7 @@ TEST(Lists, IndexesCoverTheOpenDirectoryItsAncestorsAndSubdirectories) {
 TEST(Lists, ChangeIsRaisedInsideThePathWriteOnlyWhenThePathChanges) {
     TempDir dir;
     testing::make_tree(dir.path(), {"a/", "b/"});
-    PosixPlatform platform;
+    NativePlatform platform;
     DirList dirs(platform);
     std::vector<std::string> seen;
     dirs.on_change = [&] { seen.push_back(dirs.path()); };
@@ -90,7 +90,7 @@ TEST(Lists, ChangeIsRaisedInsideThePathWriteOnlyWhenThePathChanges) {
 TEST(Lists, PatternFiltersWithoutRegardToCase) {
     TempDir dir;
     testing::make_tree(dir.path(), {"a.ini", "B.INI", "c.txt", "noext", "x.ini.bak"});
-    PosixPlatform platform;
+    NativePlatform platform;
     FileList files(platform);
     files.set_path(dir.str());
     EXPECT_EQ(files.list_count(), 5u);
@@ -103,7 +103,7 @@ TEST(Lists, PatternFiltersWithoutRegardToCase) {
 TEST(Lists, RefreshSeesNewEntries) {
     TempDir dir;
     testing::make_tree(dir.path(), {"a/"});
-    PosixPlatform platform;
+    NativePlatform platform;
     DirList dirs(platform);
     FileList files(platform);
     dirs.set_path(dir.str());

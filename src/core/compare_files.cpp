@@ -1,8 +1,8 @@
-#include "compare/check_steps.h"
-#include "compare/snapshot_reader.h"
-#include "compare/summary.h"
+#include "core/check_steps.h"
 #include "core/engine.h"
+#include "core/summary.h"
 #include "platform/paths.h"
+#include "snapshot/snapshot_reader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -138,7 +138,7 @@ class BlockNames {
 // The second stage of a check, run when both files list the same directories: compares the
 // files of each directory, block by block, holding one block of each file at a time, and
 // offers to delete the redundant files.
-void Engine::compare_files(const SeenDirectories& seen) {
+bool Engine::compare_files(const SeenDirectories& seen) {
     auto& s = state;
     yellow();
     s.kind = "File";
@@ -186,7 +186,7 @@ void Engine::compare_files(const SeenDirectories& seen) {
         reset_progress();
         return_lists_to_root(*this);
         stop_on_bad_snapshot(*this, failure);
-        return;
+        return false;
     }
     s.file_mode = false;
     write_summary(*this);
@@ -207,7 +207,7 @@ void Engine::compare_files(const SeenDirectories& seen) {
         surface_.error_box(kFilesMissing, {});
         reset_progress();
         return_lists_to_root(*this);
-        return;
+        return true;
     }
     reset_progress();
     return_lists_to_root(*this);
@@ -215,6 +215,7 @@ void Engine::compare_files(const SeenDirectories& seen) {
     if (all_deleted) {
         green();
     }
+    return true;
 }
 
 } // namespace arborin

@@ -1,6 +1,6 @@
-#include "compare/check_steps.h"
-#include "compare/snapshot_reader.h"
+#include "core/check_steps.h"
 #include "core/engine.h"
+#include "snapshot/snapshot_reader.h"
 
 namespace arborin {
 
@@ -13,7 +13,7 @@ constexpr std::string_view kDirectoriesMissing =
 
 // The first stage of a check: compares the directories of the archive with those of the
 // junk file the walk has just written, and offers to delete the redundant ones.
-void Engine::compare_dir(const SeenDirectories& seen) {
+bool Engine::compare_dir(const SeenDirectories& seen) {
     auto& s = state;
     try {
         s.stored_list = list_blocks(platform_, s.archive_name, kArchiveRole).paths;
@@ -23,7 +23,7 @@ void Engine::compare_dir(const SeenDirectories& seen) {
         s.current_count = s.current_list.size();
     } catch (const SnapshotError& failure) {
         stop_on_bad_snapshot(*this, failure);
-        return;
+        return false;
     }
 
     s.kind = "Dir";
@@ -40,7 +40,7 @@ void Engine::compare_dir(const SeenDirectories& seen) {
         }
         return_lists_to_root(*this);
         // The light stays yellow: the tree has changed and is due for a new check.
-        return;
+        return true;
     }
     if (s.missing_count > 0) {
         red();
@@ -48,6 +48,7 @@ void Engine::compare_dir(const SeenDirectories& seen) {
     } else {
         green();
     }
+    return true;
 }
 
 } // namespace arborin

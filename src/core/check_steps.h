@@ -17,8 +17,8 @@ class SnapshotError;
 void return_lists_to_root(Engine& engine);
 
 // Ends a check on a snapshot file it cannot use, before anything is offered for deletion:
-// the Error box tells which file and what is wrong, the light turns red, and the checking
-// flow learns from check_failed that it must stop. The caller has put the lists and the
+// the Error box tells which file and what is wrong and the light turns red; the caller then
+// returns false so that the checking flow stops. The caller has put the lists and the
 // progress bar back first, while busy still keeps the directory list's Change quiet.
 void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure);
 

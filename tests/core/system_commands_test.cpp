@@ -77,9 +77,9 @@ TEST(StoreSystem, AMissingIniStoreIsCreatedAgainAndSaidSo) {
 TEST(StoreSystem, WithoutAChangeSinceStartUpItEndsAfterTheIniPhase) {
     EngineRig rig;
     write_file(rig.sys + "/a.ini", "a");
-    PosixLocations locations = rig.make_locations();
+    PlatformLocations locations = rig.make_locations();
     locations.working_directory = rig.sys; // the lists stand on the system directory already
-    PosixPlatform platform(locations);
+    NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
     engine.Load();
     rig.surface.answers = {Answer::Ok};

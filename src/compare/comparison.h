@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace arborin {
+
+// What a comparison of two lists of entries found, as positions in the lists: the stored
+// entries the current list lacks (missing) and the current entries the stored list lacks
+// (redundant), each in its own list's order. An entry present twice in the stored list and
+// absent from the current list is missing twice.
+struct Findings {
+    std::vector<std::size_t> missing;   // positions in the stored list
+    std::vector<std::size_t> redundant; // positions in the current list
+};
+
+// Compares in linear time through hash sets; an unchanged list costs one pass.
+Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current);
+
+} // namespace arborin

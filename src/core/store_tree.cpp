@@ -1,0 +1,131 @@
+#include "core/engine.h"
+#include "platform/paths.h"
+#include "snapshot/own_files.h"
+#include "snapshot/snapshot_writer.h"
+#include "snapshot/tree_walker.h"
+
+#include <optional>
+
+namespace arborin {
+
+namespace {
+
+void check_line(std::string_view name, const std::string& where) {
+    if (breaks_line(name)) {
+        throw FileServiceError(where, "the name \"" + std::string(name) + "\" in " + where +
+                                          " holds a line break, which a snapshot cannot record");
+    }
+}
+
+} // namespace
+
+// What the walk of store_tree does at each step: the lists follow it, every directory entered
+// writes its block, and the bar counts the steps.
+class Engine::StoringVisitor final : public TreeVisitor {
+  public:
+    StoringVisitor(Engine& engine, SnapshotWriter& out) : engine_(engine), out_(out) {}
+
+    void entered(const ListingPtr& directory, int depth) override {
+        auto& s = engine_.state;
+        s.depth = depth;
+        s.child_idx[depth] = 1;
+        s.path_stack[depth] = engine_.Dir1.path();
+        show(directory);
+        write_block(*directory);
+        if (depth > 0) {
+            step_bar();
+        }
+    }
+
+    void returned(const ListingPtr& directory, int depth, std::size_t next_child) override {
+        engine_.state.depth = depth;
+        engine_.state.child_idx[depth] = next_child;
+        show(directory);
+        step_bar();
+    }
+
+  private:
+    void show(const ListingPtr& directory) {
+        engine_.Dir1.open(directory);
+        engine_.File1.show(directory);
+    }
+
+    void write_block(const Listing& dir) {
+        const FileList& files = engine_.File1;
+        check_line(dir.path, dir.path);
+        out_.begin_block(files.path());
+        for (std::size_t i = 0; i < files.list_count(); ++i) {
+            check_line(files.list(i), dir.path);
+            out_.write_line(files.list(i));
+        }
+    }
+
+    void step_bar() {
+        FeedbackSurface& surface = engine_.surface();
+        const double value = surface.progress_value();
+        surface.set_progress_value(value < 100 ? value + 1 : 0);
+    }
+
+    Engine& engine_;
+    SnapshotWriter& out_;
+};
+
+bool Engine::store_tree() {
+    return store_tree_recording(nullptr);
+}
+
+std::optional<SeenDirectories> Engine::store_tree_seeing() {
+    SeenDirectories seen;
+    if (!store_tree_recording(&seen)) {
+        return std::nullopt;
+    }
+    return seen;
+}
+
+// Walks the tree under Dir1's open directory, moving both lists from directory to directory,
+// and writes one block per directory into target_file. The target is replaced only when the
+// walk has succeeded: a walk that fails or is killed leaves it as it was.
+bool Engine::store_tree_recording(SeenDirectories* seen) {
+    auto& s = state;
+    s.store_ok = true;
+    s.busy = true;
+    const std::string start = Dir1.path();
+    const OwnFiles own{s.home_dir, std::string(last_component(s.junk_file, sep())),
+                       std::string(last_component(s.target_file, sep()))};
+    ListingPtr start_listing;
+    const auto read = [&](const std::string& path) {
+        auto listing = without_own_files(read_listing(platform_, path), own, sep());
+        if (seen != nullptr) {
+            seen->record(listing->path, listing->identity);
+        }
+        if (!start_listing) {
+            start_listing = listing;
+        }
+        return listing;
+    };
+    try {
+        SnapshotWriter out(platform_.replace_file(s.target_file));
+        StoringVisitor visitor(*this, out);
+        walk_tree(start, kMaxDepth, sep(), read, visitor);
+        out.close();
+        surface_.set_progress_value(0);
+    } catch (const std::exception& failure) {
+        // The unfinished snapshot's scratch file is gone with the writer; the target is
+        // untouched. No work goes on: the bar is empty and the light red while the box tells
+        // the cause.
+        s.store_ok = false;
+        surface_.set_progress_value(0);
+        red();
+        surface_.error_box(kWalkFailedText, failure.what());
+        // The lists go back to the start directory, so that nothing that follows can take
+        // the directory where the walk stopped for the one the user chose.
+        if (start_listing) {
+            Dir1.open(start_listing);
+            File1.show(start_listing);
+        }
+    }
+    s.busy = false;
+    return s.store_ok;
+}
+
+} // namespace arborin

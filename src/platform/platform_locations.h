@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace arborin {
+
+// Where the platform finds the directories that start-up asks for; nothing means the
+// system's own. Tests hand it directories under a scratch root, so that nothing touches the
+// real system.
+struct PlatformLocations {
+    std::optional<std::string> working_directory;
+    std::optional<std::string> windows_directory;
+    std::optional<std::string> fixed_data_directory;
+};
+
+} // namespace arborin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "snapshot/listing.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace arborin {
+
+// Told where a walk stands, in walk order.
+class TreeVisitor {
+  public:
+    virtual ~TreeVisitor() = default;
+    // A directory just read, on the way down; depth 0 is the start directory.
+    virtual void entered(const ListingPtr& directory, int depth) = 0;
+    // Back at a directory after the tree of one of its subdirectories; next_child counts
+    // from 1 and is one past the last subdirectory when the directory is done.
+    virtual void returned(const ListingPtr& directory, int depth, std::size_t next_child) = 0;
+};
+
+// Reads one directory; it may leave entries out. Throws FileServiceError.
+using DirectoryReader = std::function<ListingPtr(const std::string& path)>;
+
+// Walks a tree depth first: each directory is read once, on the way down, and its
+// subdirectories follow in their listing's order; the way back up hands out the listing
+// the walk still holds. A subdirectory more than max_depth levels below the start throws
+// FileServiceError, as does any directory that cannot be read.
+void walk_tree(const std::string& start, int max_depth, char sep, const DirectoryReader& read,
+               TreeVisitor& visitor);
+
+} // namespace arborin

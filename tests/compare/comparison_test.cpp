@@ -1,0 +1,63 @@
+#include "compare/comparison.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace arborin {
+namespace {
+
+using Positions = std::vector<std::size_t>;
+
+struct ComparisonCase {
+    const char* name;
+    std::vector<std::string> stored;
+    std::vector<std::string> current;
+    Positions missing;
+    Positions redundant;
+};
+
+void PrintTo(const ComparisonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Comparison : public ::testing::TestWithParam<ComparisonCase> {};
+
+// The findings are positions in each list, in that list's order, as a search of each entry
+// in the other list would give them.
+TEST_P(Comparison, FindsWhatEachListLacks) {
+    const auto& c = GetParam();
+    const Findings found = compare_entries(c.stored, c.current);
+    EXPECT_EQ(found.missing, c.missing);
+    EXPECT_EQ(found.redundant, c.redundant);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Comparison,
+    ::testing::Values(
+        ComparisonCase{"Unchanged", {"/a", "/a/b"}, {"/a", "/a/b"}, {}, {}},
+        ComparisonCase{"BothEmpty", {}, {}, {}, {}},
+        ComparisonCase{"OtherOrderIsNoDifference", {"x", "y"}, {"y", "x"}, {}, {}},
+        ComparisonCase{"MissingAndRedundant", {"a", "b", "c"}, {"c", "d", "a"}, {1}, {1}},
+        ComparisonCase{"RepeatedMissingEntryCountsTwice", {"a", "b", "a"}, {"b"}, {0, 2}, {}},
+        ComparisonCase{"RepeatedRedundantEntryCountsTwice", {"a"}, {"n", "a", "n"}, {}, {0, 2}},
+        ComparisonCase{"AllNew", {}, {"p", "q"}, {}, {0, 1}},
+        ComparisonCase{"AllGone", {"p", "q"}, {}, {0, 1}, {}},
+        ComparisonCase{"NamesDifferingInCaseDiffer", {"a.txt"}, {"A.TXT"}, {0}, {0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Many entries, one changed: the sets find it whatever the size.
+TEST(ComparisonOfLargeLists, FindsTheOneChangedEntry) {
+    std::vector<std::string> stored;
+    for (int i = 0; i < 100'000; ++i) {
+        stored.push_back("name" + std::to_string(i));
+    }
+    auto current = stored;
+    current[61'234] = "changed";
+    const Findings found = compare_entries(stored, current);
+    EXPECT_EQ(found.missing, Positions{61'234});
+    EXPECT_EQ(found.redundant, Positions{61'234});
+}
+
+} // namespace
+} // namespace arborin
