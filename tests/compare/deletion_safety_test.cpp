@@ -1,4 +1,4 @@
-#include "support/temp_tree.h"
+#include "support/tree_rig.h"
 
 #include <atomic>
 #include <cstdio>
@@ -33,31 +33,17 @@ void make_entries(const fs::path& root, const Entries& entries) {
 
 // A tree stored, then grown, then checked with OK to every deletion, while something
 // changes the tree at the prompt. "outside" holds what must never be deleted.
-class DeletionSafety : public ::testing::Test {
+class DeletionSafety : public TreeRig {
   protected:
-    EngineRig rig;
-    Engine& engine = rig.start();
-    MemorySurface& surface = rig.surface;
-    std::string tree = rig.scratch / "T";
     std::string outside = rig.scratch / "outside";
-
-    std::string at(std::string_view sub) const { return tree + "/" + std::string(sub); }
 
     void store(const Entries& entries) {
         make_entries(tree, entries);
-        engine.Dir1.set_path(tree);
-        surface.answers = {Answer::Ok};
-        engine.Command1_Click();
+        store_directory(tree);
         ASSERT_TRUE(engine.state.store_ok);
     }
 
-    void check_with_ok() {
-        surface.answers.clear();
-        surface.default_answer = Answer::Ok;
-        engine.Dir1.set_path(tree);
-        engine.Command4_Click();
-        surface.before_answer = nullptr;
-    }
+    void check_with_ok() { check_tree({}, Answer::Ok); }
 
     bool reported(std::string_view text) const {
         return surface.report.find(text) != std::string::npos;

@@ -1,4 +1,4 @@
-#include "support/temp_tree.h"
+#include "support/tree_rig.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,31 +16,19 @@ constexpr std::string_view kFilesMissing = "Files are missing , restore them or 
 
 // A tree under the scratch root, stored and then checked through the buttons, with the
 // answers to the prompts scripted.
-class CheckTest : public ::testing::Test {
+class CheckTest : public TreeRig {
   protected:
-    EngineRig rig;
-    Engine& engine = rig.start();
-    MemorySurface& surface = rig.surface;
-    std::string tree = rig.scratch / "tree";
-
-    std::string at(std::string_view sub) const { return tree + "/" + std::string(sub); }
-
     void store(std::initializer_list<std::string_view> entries) { store_at(tree, entries); }
 
     void store_at(const std::string& dir, std::initializer_list<std::string_view> entries) {
         make_tree(dir, entries);
-        engine.Dir1.set_path(dir);
-        surface.answers = {Answer::Ok};
-        engine.Command1_Click();
+        store_directory(dir);
         ASSERT_TRUE(engine.state.store_ok);
     }
 
     // A prompt the script does not expect keeps everything.
     void check(const std::vector<Answer>& answers = {}) {
-        surface.answers.assign(answers.begin(), answers.end());
-        surface.default_answer = Answer::Cancel;
-        surface.boxes.clear();
-        engine.Command4_Click();
+        check_tree(answers, Answer::Cancel);
         EXPECT_FALSE(engine.state.busy);
     }
 

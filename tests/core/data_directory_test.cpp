@@ -1,4 +1,4 @@
-#include "support/temp_tree.h"
+#include "support/tree_rig.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -60,25 +60,10 @@ class OtherProcess {
     bool locked_ = false;
 };
 
-class DataDirectory : public ::testing::Test {
+class DataDirectory : public TreeRig {
   protected:
-    EngineRig rig;
-    Engine& engine = rig.start();
-    MemorySurface& surface = rig.surface;
-    std::string tree = rig.scratch / "T";
-
-    void store() {
-        engine.Dir1.set_path(tree);
-        surface.answers = {Answer::Ok};
-        engine.Command1_Click();
-    }
-    void check() {
-        engine.Dir1.set_path(tree);
-        surface.answers.clear();
-        surface.default_answer = Answer::Ok;
-        surface.boxes.clear();
-        engine.Command4_Click();
-    }
+    void store() { store_directory(tree); }
+    void check() { check_tree({}, Answer::Ok); }
 };
 
 // While another Arborin works with the data directory, every command that reads or writes
