@@ -19,11 +19,8 @@ void return_lists_to_root(Engine& engine) {
 }
 
 void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure) {
-    auto& s = engine.state;
-    s.file_mode = false;
     engine.red();
     engine.surface().error_box(failure.what(), {});
-    s.busy = false;
 }
 
 bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root) {

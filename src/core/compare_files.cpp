@@ -142,7 +142,6 @@ bool Engine::compare_files(const SeenDirectories& seen) {
     auto& s = state;
     yellow();
     s.kind = "File";
-    s.file_mode = true;
     surface_.set_progress_value(0);
     surface_.set_progress_max(static_cast<double>(s.dir_count));
 
@@ -153,6 +152,7 @@ bool Engine::compare_files(const SeenDirectories& seen) {
 
     std::string archive_root;
     try {
+        const FlagScope block_by_block(s.file_mode);
         SnapshotReader junk(platform_, s.junk_file, kJunkRole);
         ArchiveBlocks archive(platform_, s.archive_name);
         archive_root = archive.first_path();
@@ -188,7 +188,6 @@ bool Engine::compare_files(const SeenDirectories& seen) {
         stop_on_bad_snapshot(*this, failure);
         return false;
     }
-    s.file_mode = false;
     write_summary(*this);
 
     bool all_deleted = true;

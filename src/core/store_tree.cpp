@@ -88,7 +88,7 @@ std::optional<SeenDirectories> Engine::store_tree_seeing() {
 bool Engine::store_tree_recording(SeenDirectories* seen) {
     auto& s = state;
     s.store_ok = true;
-    s.busy = true;
+    const FlagScope walking(s.busy);
     const std::string start = Dir1.path();
     const OwnFiles own{s.home_dir, std::string(last_component(s.junk_file, sep())),
                        std::string(last_component(s.target_file, sep()))};
@@ -124,7 +124,6 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
             File1.show(start_listing);
         }
     }
-    s.busy = false;
     return s.store_ok;
 }
 

@@ -95,11 +95,10 @@ void Engine::checking_flow_from_walk() {
     if (!seen) {
         return;
     }
-    s.busy = true;
+    const FlagScope checking(s.busy);
     if (compare_dir(*seen) && s.errors == 0 && compare_files(*seen)) {
         surface_.append_text("(archive name is " + s.archive_name + " )");
     }
-    s.busy = false;
 }
 
 } // namespace arborin

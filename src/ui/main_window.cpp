@@ -443,10 +443,6 @@ void MainWindow::run_command(const std::function<void()>& command) {
 }
 
 void MainWindow::recover_from_failure(std::string_view cause) {
-    // The engine's flags must not stay set by a command that did not finish, or opening a
-    // directory would do nothing from now on.
-    engine_->state.busy = false;
-    engine_->state.file_mode = false;
     surface_->error_box("The command could not be finished .", cause);
 }
 

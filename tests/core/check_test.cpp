@@ -387,7 +387,6 @@ TEST_F(CheckTest, FileCheckStoppedByABadBlockPutsTheListsAndTheBarBack) {
     auto& s = engine.state;
     s.scan_root = tree;
     s.dir_count = 2;
-    s.busy = true;
     write_file(s.junk_file, crlf_lines({"", tree, "a.txt", "", at("S"), std::string("b\0", 2)}));
     surface.boxes.clear();
     EXPECT_FALSE(engine.compare_files());
@@ -396,7 +395,6 @@ TEST_F(CheckTest, FileCheckStoppedByABadBlockPutsTheListsAndTheBarBack) {
     EXPECT_EQ(boxes(false)[0],
               "The junk file " + s.junk_file + " cannot be used : " + "line 6 holds a NUL byte");
     EXPECT_EQ(surface.light, Light::Red);
-    EXPECT_FALSE(s.busy);
     EXPECT_FALSE(s.file_mode);
     EXPECT_EQ(surface.value, 0);
     EXPECT_EQ(surface.max, 100);
