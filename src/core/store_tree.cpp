@@ -93,8 +93,8 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     const OwnFiles own{s.home_dir, std::string(last_component(s.junk_file, sep())),
                        std::string(last_component(s.target_file, sep()))};
     ListingPtr start_listing;
-    const auto read = [&](const std::string& path) {
-        auto listing = without_own_files(read_listing(platform_, path), own, sep());
+    const auto read = [&](const DirectoryHandle& directory, const std::string& path) {
+        auto listing = without_own_files(read_listing(directory, path), own, sep());
         if (seen != nullptr) {
             seen->record(listing->path, listing->identity);
         }
@@ -106,7 +106,7 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     try {
         SnapshotWriter out(platform_.replace_file(s.target_file));
         StoringVisitor visitor(*this, out);
-        walk_tree(start, kMaxDepth, sep(), read, visitor);
+        walk_tree(platform_, start, kMaxDepth, read, visitor);
         out.close();
         surface_.set_progress_value(0);
     } catch (const std::exception& failure) {

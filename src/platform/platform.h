@@ -70,13 +70,16 @@ class DirectoryHandle {
     virtual std::vector<DirEntry> list() const = 0;
 
     // A subdirectory as it is now. Fails with too_many_symbolic_link_levels when the name is
-    // a link, not_a_directory when it is something else, cross_device_link when it is a mount
-    // point (another file system, or another part of this one mounted there).
+    // a link, not_a_directory when it is something else, and, unless mount points are
+    // entered, cross_device_link when it is a mount point (another file system, or another
+    // part of this one mounted there).
     struct Opened {
         std::unique_ptr<DirectoryHandle> handle;
         std::error_code error;
     };
-    virtual Opened open_subdirectory(std::string_view name) const = 0;
+    enum class MountPoints { Refused, Entered };
+    virtual Opened open_subdirectory(std::string_view name,
+                                     MountPoints mount_points = MountPoints::Refused) const = 0;
 
     // Removes a file or a link (the link itself), clearing a read-only mark first where the
     // platform has one.

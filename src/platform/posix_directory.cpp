@@ -112,7 +112,7 @@ class PosixDirectory final : public DirectoryHandle {
         }
     }
 
-    Opened open_subdirectory(std::string_view name) const override {
+    Opened open_subdirectory(std::string_view name, MountPoints mount_points) const override {
         const std::string child(name);
         Fd fd(::openat(fd_.get(), child.c_str(),
                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
@@ -123,7 +123,9 @@ class PosixDirectory final : public DirectoryHandle {
         if (!status) {
             return {nullptr, last_error()};
         }
-        if (status->identity.device != status_.identity.device || status->mount_root) {
+        const bool mount_point =
+            status->identity.device != status_.identity.device || status->mount_root;
+        if (mount_point && mount_points == MountPoints::Refused) {
             return {nullptr, std::make_error_code(std::errc::cross_device_link)};
         }
         return {

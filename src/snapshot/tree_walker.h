@@ -19,14 +19,16 @@ class TreeVisitor {
     virtual void returned(const ListingPtr& directory, int depth, std::size_t next_child) = 0;
 };
 
-// Reads one directory; it may leave entries out. Throws FileServiceError.
-using DirectoryReader = std::function<ListingPtr(const std::string& path)>;
+// Reads one open directory; it may leave entries out. Throws FileServiceError.
+using DirectoryReader =
+    std::function<ListingPtr(const DirectoryHandle& directory, const std::string& path)>;
 
 // Walks a tree depth first: each directory is read once, on the way down, and its
 // subdirectories follow in their listing's order; the way back up hands out the listing
-// the walk still holds. A subdirectory more than max_depth levels below the start throws
-// FileServiceError, as does any directory that cannot be read.
-void walk_tree(const std::string& start, int max_depth, char sep, const DirectoryReader& read,
-               TreeVisitor& visitor);
+// the walk still holds. Each subdirectory is opened relative to its parent, which the walk
+// keeps open, so that no path is looked up twice. A subdirectory more than max_depth levels
+// below the start throws FileServiceError, as does any directory that cannot be read.
+void walk_tree(const Platform& platform, const std::string& start, int max_depth,
+               const DirectoryReader& read, TreeVisitor& visitor);
 
 } // namespace arborin
