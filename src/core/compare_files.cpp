@@ -145,17 +145,29 @@ bool Engine::compare_files(const SeenDirectories& seen) {
     surface_.set_progress_value(0);
     surface_.set_progress_max(static_cast<double>(s.dir_count));
 
-    const auto reset_progress = [this] {
-        surface_.set_progress_value(0);
-        surface_.set_progress_max(100);
-    };
+    const auto archive_root = compare_file_blocks();
+    if (!archive_root) {
+        return false;
+    }
+    write_summary(*this);
+    bool all_deleted = true;
+    if (s.redundant_count > 0 &&
+        deletion_confirmed(*this, "O.K to delete redundant files", *archive_root)) {
+        yellow();
+        all_deleted = delete_redundant_files(seen);
+    }
+    end_file_check(all_deleted);
+    return true;
+}
 
-    std::string archive_root;
+// Compares every block of the junk file with the archive's block of the same directory.
+// The archive's first path line, or nothing when a snapshot file stopped the check.
+std::optional<std::string> Engine::compare_file_blocks() {
+    auto& s = state;
     try {
         const FlagScope block_by_block(s.file_mode);
         SnapshotReader junk(platform_, s.junk_file, kJunkRole);
         ArchiveBlocks archive(platform_, s.archive_name);
-        archive_root = archive.first_path();
         BlockNames current_names;
         BlockNames stored_names;
         std::size_t level = 0;
@@ -182,39 +194,42 @@ bool Engine::compare_files(const SeenDirectories& seen) {
             }
         }
         archive.expect_all_paired();
+        return archive.first_path();
     } catch (const SnapshotError& failure) {
         reset_progress();
         return_lists_to_root(*this);
         stop_on_bad_snapshot(*this, failure);
-        return false;
+        return std::nullopt;
     }
-    write_summary(*this);
+}
 
-    bool all_deleted = true;
-    if (s.redundant_count > 0 &&
-        deletion_confirmed(*this, "O.K to delete redundant files", archive_root)) {
-        yellow();
-        RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this));
-        for (std::size_t i = 0; i < s.redundant_count; ++i) {
-            deleter.delete_file(s.redundant_list[i]);
-        }
-        all_deleted = deleter.all_deleted();
+// False when anything was passed over or could not be deleted.
+bool Engine::delete_redundant_files(const SeenDirectories& seen) {
+    const auto& s = state;
+    RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this));
+    for (std::size_t i = 0; i < s.redundant_count; ++i) {
+        deleter.delete_file(s.redundant_list[i]);
     }
+    return deleter.all_deleted();
+}
 
-    if (s.missing_count > 0) {
+// Missing files light red with their Error box; otherwise the light turns green, unless a
+// deletion failed: then it stays yellow, since the tree is due for a new check.
+void Engine::end_file_check(bool all_deleted) {
+    if (state.missing_count > 0) {
         red();
         surface_.error_box(kFilesMissing, {});
-        reset_progress();
-        return_lists_to_root(*this);
-        return true;
     }
     reset_progress();
     return_lists_to_root(*this);
-    // After a deletion that failed the light stays yellow: the tree is due for a new check.
-    if (all_deleted) {
+    if (state.missing_count == 0 && all_deleted) {
         green();
     }
-    return true;
+}
+
+void Engine::reset_progress() {
+    surface_.set_progress_value(0);
+    surface_.set_progress_max(100);
 }
 
 } // namespace arborin

@@ -77,6 +77,12 @@ class Engine {
     FileList File1;
 
   private:
+    // The file check's steps.
+    std::optional<std::string> compare_file_blocks();
+    bool delete_redundant_files(const SeenDirectories& seen);
+    void end_file_check(bool all_deleted);
+    void reset_progress();
+
     class StoringVisitor;
     bool store_tree_recording(SeenDirectories* seen);
 
