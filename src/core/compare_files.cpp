@@ -1,11 +1,11 @@
 #include "core/check_steps.h"
 #include "core/engine.h"
 #include "core/summary.h"
+#include "platform/letter_case.h"
 #include "platform/paths.h"
 #include "snapshot/snapshot_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <unordered_map>
 
@@ -14,12 +14,6 @@ namespace arborin {
 namespace {
 
 constexpr std::string_view kFilesMissing = "Files are missing , restore them or save tree again ";
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
 
 // The archive's blocks, handed out to match the junk file's. While the two files list their
 // directories in the same order the archive is read in step; from the first block that

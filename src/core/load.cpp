@@ -1,20 +1,8 @@
 #include "core/engine.h"
+#include "platform/letter_case.h"
 #include "platform/paths.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace arborin {
-
-namespace {
-
-std::string lower_case(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-} // namespace
 
 void Engine::Load() {
     auto& s = state;

@@ -8,8 +8,7 @@ namespace arborin {
 
 std::string archive_path_for(std::string_view directory, std::string_view home_dir, char sep) {
     auto depth = static_cast<long>(std::count(directory.begin(), directory.end(), sep));
-    const auto last = directory.rfind(sep);
-    std::string name(last == std::string_view::npos ? directory : directory.substr(last + 1));
+    std::string name(last_component(directory, sep));
     if (name.empty()) {
         name = "Root";
         --depth;

@@ -1,16 +1,11 @@
 #include "snapshot/dir_list.h"
 
+#include "platform/letter_case.h"
 #include "platform/paths.h"
-
-#include <cctype>
 
 namespace arborin {
 
 namespace {
-
-char fold(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
     std::size_t p = 0;
@@ -18,7 +13,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
     std::size_t star = std::string_view::npos;
     std::size_t resume = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || fold_case(pattern[p]) == fold_case(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
