@@ -11,8 +11,6 @@ namespace arborin {
 
 namespace {
 
-constexpr std::size_t kSeparatorWidth = 50;
-
 // The first count entries of a list; the count never reaches past the list.
 std::span<const std::string> entries_of(const std::vector<std::string>& list, std::size_t count) {
     return {list.data(), std::min(count, list.size())};
@@ -22,14 +20,6 @@ std::string finding_line(std::string_view word, std::string_view kind, std::stri
     std::string line;
     line.reserve(word.size() + kind.size() + 2 + entry.size());
     line.append(word).append(" ").append(kind).append(" ").append(entry);
-    return line;
-}
-
-// A count keeps one blank before its digits, the place of a sign.
-std::string count_line(std::size_t count, std::string_view word, std::string_view kind) {
-    std::string line(" ");
-    line.append(std::to_string(count)).append(" ").append(word).append(" ").append(kind);
-    line.append("s");
     return line;
 }
 
@@ -63,22 +53,6 @@ void Engine::compare() {
     if (!s.file_mode) {
         write_summary(*this);
     }
-}
-
-void write_summary(Engine& engine) {
-    const auto& s = engine.state;
-    auto& surface = engine.surface();
-    surface.append_line(std::string(kSeparatorWidth, '-'));
-    if (s.missing_count > 0) {
-        surface.append_line(count_line(s.missing_count, "missing", s.kind));
-    }
-    if (s.redundant_count > 0) {
-        surface.append_line(count_line(s.redundant_count, "redundant", s.kind));
-    }
-    if (s.errors == 0) {
-        surface.append_line("No errors found with " + s.kind + "s");
-    }
-    surface.append_line({});
 }
 
 } // namespace arborin

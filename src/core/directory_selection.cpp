@@ -20,4 +20,16 @@ void Engine::Dir1_Change() {
     }
 }
 
+void Engine::open_directory(const std::string& path) {
+    try {
+        Dir1.set_path(path);
+    } catch (const FileServiceError& failure) {
+        tell_directory_cannot_be_opened(failure);
+    }
+}
+
+void Engine::tell_directory_cannot_be_opened(const FileServiceError& failure) {
+    surface_.error_box("The directory " + failure.path() + " cannot be opened .", failure.what());
+}
+
 } // namespace arborin

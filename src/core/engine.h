@@ -60,6 +60,10 @@ class Engine {
     bool compare_dir(const SeenDirectories& seen = {});
     bool compare_files(const SeenDirectories& seen = {});
 
+    // Opens a directory in Dir1 as a double-click does; one that cannot be opened is told in
+    // an Error box and nothing moves.
+    void open_directory(const std::string& path);
+
     // Event handlers.
     void Dir1_Change();
     void Command1_Click(); // Store Tree
@@ -91,6 +95,7 @@ class Engine {
     std::unique_ptr<DirectoryLock> lock_data_directory();
 
     void tell_whose_archive_is_replaced();
+    void tell_directory_cannot_be_opened(const FileServiceError& failure);
 
     // The two halves that the tree commands and the system commands share.
     void storing_flow();

@@ -119,8 +119,7 @@ bool Engine::moving_lists(const std::function<bool()>& steps) {
         return steps();
     } catch (const FileServiceError& failure) {
         File1.set_pattern("*.*");
-        surface_.error_box("The directory " + failure.path() + " cannot be opened .",
-                           failure.what());
+        tell_directory_cannot_be_opened(failure);
         return false;
     }
 }

@@ -454,13 +454,7 @@ void MainWindow::open_directory_at_row(int row) {
 }
 
 void MainWindow::open_directory(const std::string& path) {
-    run_command([this, &path] {
-        try {
-            engine_->Dir1.set_path(path);
-        } catch (const FileServiceError& failure) {
-            surface_->error_box("The directory " + path + " cannot be opened .", failure.what());
-        }
-    });
+    run_command([this, &path] { engine_->open_directory(path); });
 }
 
 void MainWindow::highlight_row(int row) {
