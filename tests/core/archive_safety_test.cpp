@@ -1,4 +1,4 @@
-#include "support/temp_tree.h"
+#include "support/engine_rig.h"
 
 #include <csignal>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 // target.
 //   fuzz_make_seeds OUTDIR      writes OUTDIR/reader/* and OUTDIR/checks/*
 
-#include "support/temp_tree.h"
+#include "support/engine_rig.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "core/engine.h"
 #include "snapshot/archive.h"
-#include "support/temp_tree.h"
+#include "support/engine_rig.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

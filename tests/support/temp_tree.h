@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/engine.h"
-#include "core/memory_surface.h"
 #include "platform/native_platform.h"
 
 #include <filesystem>
@@ -80,38 +78,5 @@ inline std::string crlf_lines(std::initializer_list<std::string_view> lines) {
     }
     return text;
 }
-
-// An engine on scratch directories: "data" is the working directory (so the data
-// directory), "sys" stands in for the system directory, "fixed" for the fixed data directory.
-struct EngineRig {
-    TempDir scratch;
-    std::string data = scratch / "data";
-    std::string sys = scratch / "sys";
-    std::string fixed = scratch / "fixed";
-    NativePlatform platform;
-    MemorySurface surface;
-    std::unique_ptr<Engine> engine;
-
-    EngineRig() : platform(make_locations()) {
-        fs::create_directories(data);
-        fs::create_directories(sys);
-    }
-
-    PlatformLocations make_locations() const {
-        PlatformLocations locations;
-        locations.working_directory = data;
-        locations.windows_directory = sys;
-        locations.fixed_data_directory = fixed;
-        return locations;
-    }
-
-    // Creates the engine and runs its start-up, with the help text in the report pane.
-    Engine& start(std::string_view help_text = "help") {
-        surface.report = std::string(help_text);
-        engine = std::make_unique<Engine>(platform, surface);
-        engine->Load();
-        return *engine;
-    }
-};
 
 } // namespace arborin::testing

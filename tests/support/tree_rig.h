@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/temp_tree.h"
+#include "support/engine_rig.h"
 
 #include <gtest/gtest.h>
 #include <string>
