@@ -111,6 +111,8 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
 
     create_list_models();
     surface_->on_present = [this] { sync_lists(false); };
+    surface_->on_step = [this] { note_shown_listing(); };
+    surface_->on_answered_ok = [this] { kept_root_ = {}; };
     set_tab_order();
     connect_events();
     add_shortcuts();
@@ -122,6 +124,8 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
 MainWindow::~MainWindow() {
     // The views may ask the models for data while they go; the models read the engine.
     surface_->on_present = nullptr;
+    surface_->on_step = nullptr;
+    surface_->on_answered_ok = nullptr;
     dir1_->setModel(nullptr);
     file1_->setModel(nullptr);
 }
@@ -423,6 +427,11 @@ void MainWindow::run_command(const std::function<void()>& command) {
         return;
     }
     running_ = true;
+    // What the lists showed before the command may be old: only what it shows is kept.
+    kept_root_ = {.listing = nullptr, .last_noted = {}, .keeping = true};
+    if (engine_->Dir1.is_read()) {
+        kept_root_.last_noted = engine_->Dir1.shared_listing();
+    }
     {
         const InputBlocker blocker(*this, text1_);
         surface_->begin_command();
@@ -440,6 +449,7 @@ void MainWindow::run_command(const std::function<void()>& command) {
     }
     running_ = false;
     sync_lists(true);
+    kept_root_ = {};
 }
 
 void MainWindow::recover_from_failure(std::string_view cause) {
@@ -482,16 +492,35 @@ void MainWindow::read_shown_directory() {
     if (dirs.is_read() || files.is_read() || dirs.path() != files.path()) {
         return;
     }
-    ListingPtr listing;
-    try {
-        listing = read_listing(engine_->platform(), dirs.path());
-    } catch (const FileServiceError&) {
-        listing = empty_listing(dirs.path());
+    ListingPtr listing = kept_root_.listing;
+    if (listing == nullptr || listing->path != dirs.path()) {
+        try {
+            listing = read_listing(engine_->platform(), dirs.path());
+        } catch (const FileServiceError&) {
+            listing = empty_listing(dirs.path());
+        }
     }
     const int index = dirs.list_index();
     dirs.open(listing); // the same directory: no Change
     dirs.set_list_index(index);
     files.show(std::move(listing));
+    note_shown_listing();
+}
+
+void MainWindow::note_shown_listing() {
+    const DirList& dirs = engine_->Dir1;
+    if (!kept_root_.keeping || !dirs.is_read()) {
+        return;
+    }
+    const ListingPtr& shown = dirs.shared_listing();
+    const std::weak_ptr<const Listing>& last = kept_root_.last_noted;
+    if (!last.owner_before(shown) && !shown.owner_before(last)) {
+        return; // the same listing as at the last step
+    }
+    kept_root_.last_noted = shown;
+    if (dirs.path() == engine_->state.scan_root) {
+        kept_root_.listing = dirs.shared_listing();
+    }
 }
 
 void MainWindow::sync_lists(bool force) {

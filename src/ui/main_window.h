@@ -84,6 +84,8 @@ class MainWindow final : public QWidget {
     void highlight_row(int row);
     // Reads the directory both lists stand on unread, once for both.
     void read_shown_directory();
+    // Keeps the checked directory's listing when the engine shows it read.
+    void note_shown_listing();
     // Brings the list views up to the engine's lists; cheap when nothing moved.
     void sync_lists(bool force);
 
@@ -113,6 +115,15 @@ class MainWindow final : public QWidget {
         std::size_t file_count = 0;
     };
     ListsShown shown_;
+    // The checked directory as the engine last showed it read during this command: the walk
+    // shows it when it is done, and the lists stand on it again after the check without
+    // reading it again. Not kept once an answer has allowed a deletion.
+    struct KeptRoot {
+        ListingPtr listing;
+        std::weak_ptr<const Listing> last_noted; // weak: no address is taken for another's
+        bool keeping = false;
+    };
+    KeptRoot kept_root_;
     QSize decoration_{-1, -1}; // the window frame's share of the outer size, as last seen
     bool running_ = false;
     bool syncing_lists_ = false;

@@ -27,31 +27,59 @@ class WriteScope {
 // lines: the text shows and copies the same, but a long report makes a few thousand
 // paragraphs instead of one per line, which is what costs time in the text box.
 constexpr std::size_t kLinesPerParagraph = 64;
-constexpr std::string_view kSoftBreak = "\u2028"; // U+2028 LINE SEPARATOR, in UTF-8
+
+// Bytes that show as themselves: printable ASCII but the backslash, which may start an
+// escape's look-alike.
+bool shows_plain(char c) {
+    return c >= 0x20 && c < 0x7F && c != '\\';
+}
 
 } // namespace
 
+// One pass over the report's bytes: runs of plain ASCII go into the text as they are, and
+// only a line with other bytes in it takes the longer way through its displayed form.
 QString ReportPane::to_document_text(std::string_view report_text) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(report_text.size()));
     std::string shown;
-    shown.reserve(report_text.size());
-    append_display(shown, report_text);
-    std::string text;
-    text.reserve(shown.size() + shown.size() / 32);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const char c = shown[i];
-        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') {
-            continue;
+    const std::size_t size = report_text.size();
+    for (std::size_t i = 0; i < size;) {
+        std::size_t run = i;
+        while (run < size && shows_plain(report_text[run])) {
+            ++run;
         }
-        if (c != '\n') {
-            text.push_back(c);
-        } else if (++lines_in_paragraph_ < kLinesPerParagraph) {
-            text.append(kSoftBreak);
+        text.append(QLatin1String(report_text.data() + i, static_cast<qsizetype>(run - i)));
+        i = run;
+        if (i == size) {
+            break;
+        }
+        const char c = report_text[i];
+        if (c == '\r' && i + 1 < size && report_text[i + 1] == '\n') {
+            ++i;
+        } else if (c == '\n') {
+            if (++lines_in_paragraph_ < kLinesPerParagraph) {
+                text.append(QChar::LineSeparator);
+            } else {
+                text.append(QLatin1Char('\n'));
+                lines_in_paragraph_ = 0;
+            }
+            ++i;
+        } else if (c == '\r') {
+            text.append(QLatin1Char('\r'));
+            ++i;
         } else {
-            text.push_back('\n');
-            lines_in_paragraph_ = 0;
+            // The rest of the line; no UTF-8 sequence holds a CR or LF byte.
+            std::size_t end = i;
+            while (end < size && report_text[end] != '\n' && report_text[end] != '\r') {
+                ++end;
+            }
+            shown.clear();
+            append_display(shown, report_text.substr(i, end - i));
+            text.append(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
+            i = end;
         }
     }
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return text;
 }
 
 QString to_widget_text(std::string_view report_text) {
@@ -94,8 +122,8 @@ ReportPane::~ReportPane() {
 }
 
 void ReportPane::replace(std::string_view text) {
-    pending_.clear();
     report_.assign(text);
+    shown_up_to_ = report_.size();
     edited_by_user_ = false;
     const WriteScope scope(writing_);
     lines_in_paragraph_ = 0;
@@ -110,7 +138,6 @@ void ReportPane::append(std::string_view text) {
         resync_from_widget();
     }
     report_.append(text);
-    pending_.append(text);
 }
 
 const std::string& ReportPane::text() const {
@@ -121,15 +148,15 @@ const std::string& ReportPane::text() const {
 }
 
 void ReportPane::flush(bool final) {
-    std::size_t length = pending_.size();
-    if (!final && length > 0 && pending_.back() == '\r') {
+    std::size_t length = report_.size() - shown_up_to_;
+    if (!final && length > 0 && report_.back() == '\r') {
         --length;
     }
     if (length == 0) {
         return;
     }
-    const QString batch = to_document_text(std::string_view(pending_).substr(0, length));
-    pending_.erase(0, length);
+    const QString batch = to_document_text(std::string_view(report_).substr(shown_up_to_, length));
+    shown_up_to_ += length;
 
     QScrollBar& scroll = *edit_.verticalScrollBar();
     if (scroll.value() >= scroll.maximum()) {
@@ -170,7 +197,11 @@ void ReportPane::resync_from_widget() const {
     QString raw = edit_.document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // What the text box has not got yet stays after the user's text.
+    std::string unshown = report_.substr(shown_up_to_);
     report_ = from_widget_text(raw);
+    shown_up_to_ = report_.size();
+    report_.append(unshown);
     edited_by_user_ = false;
 }
 

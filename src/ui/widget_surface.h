@@ -50,8 +50,18 @@ class WidgetSurface final : public FeedbackSurface {
 
     // Runs whenever the widgets are brought up to date: the window's lists follow there.
     std::function<void()> on_present;
+    // Runs at each step the engine reports (progress and repaints), frame or not: cheap, as
+    // it runs as often as the engine's inner loops.
+    std::function<void()> on_step;
+
+    // Runs when a prompt is answered OK: what follows may change the disk.
+    std::function<void()> on_answered_ok;
+
+    // Frames during a command: about 30 a second, enough for a bar and a scrolling report.
+    static constexpr qint64 kFrameMilliseconds = 33;
 
   private:
+    void note_step() const;
     void follow_now();
     void follow_if_frame_due();
     void present_frame();
