@@ -6,6 +6,7 @@
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
 #include "ui/pictures.h"
+#include "ui/shown_directory_reader.h"
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
 
@@ -107,12 +108,16 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
     // Start-up saves the pane's text as the help text, so the manual goes in first.
     surface_->replace_report(kHelpText);
     engine_ = std::make_unique<Engine>(platform, *surface_);
+    reader_ = std::make_unique<ShownDirectoryReader>(platform);
     engine_->Load();
 
     create_list_models();
-    surface_->on_present = [this] { sync_lists(false); };
+    surface_->on_present = [this](bool at_frame) { sync_lists(false, at_frame); };
     surface_->on_step = [this] { note_shown_listing(); };
-    surface_->on_answered_ok = [this] { kept_root_ = {}; };
+    surface_->on_answered_ok = [this] {
+        kept_root_ = {};
+        reader_->forget_reading();
+    };
     set_tab_order();
     connect_events();
     add_shortcuts();
@@ -449,7 +454,9 @@ void MainWindow::run_command(const std::function<void()>& command) {
     }
     running_ = false;
     sync_lists(true);
+    // Neither is of use once the user can change the disk.
     kept_root_ = {};
+    reader_->forget_reading();
 }
 
 void MainWindow::recover_from_failure(std::string_view cause) {
@@ -486,18 +493,18 @@ void MainWindow::highlight_row(int row) {
     update_tooltips();
 }
 
-void MainWindow::read_shown_directory() {
+bool MainWindow::read_shown_directory(bool at_frame) {
     DirList& dirs = engine_->Dir1;
     FileList& files = engine_->File1;
     if (dirs.is_read() || files.is_read() || dirs.path() != files.path()) {
-        return;
+        return true;
     }
     ListingPtr listing = kept_root_.listing;
     if (listing == nullptr || listing->path != dirs.path()) {
-        try {
-            listing = read_listing(engine_->platform(), dirs.path());
-        } catch (const FileServiceError&) {
-            listing = empty_listing(dirs.path());
+        listing = at_frame && kept_root_.keeping ? reader_->poll(dirs.path())
+                                                 : reader_->read_now(dirs.path());
+        if (listing == nullptr) {
+            return false;
         }
     }
     const int index = dirs.list_index();
@@ -505,6 +512,7 @@ void MainWindow::read_shown_directory() {
     dirs.set_list_index(index);
     files.show(std::move(listing));
     note_shown_listing();
+    return true;
 }
 
 void MainWindow::note_shown_listing() {
@@ -523,10 +531,13 @@ void MainWindow::note_shown_listing() {
     }
 }
 
-void MainWindow::sync_lists(bool force) {
+void MainWindow::sync_lists(bool force, bool at_frame) {
     // The views read a directory the engine shows unread (as a check does with each directory
-    // it compares), at most once per frame, and once for both lists.
-    read_shown_directory();
+    // it compares), at most once per frame, and once for both lists. Until it is read they
+    // keep what they show.
+    if (!read_shown_directory(at_frame)) {
+        return;
+    }
     const DirList& dirs = engine_->Dir1;
     const FileList& files = engine_->File1;
     const void* dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;

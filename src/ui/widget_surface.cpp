@@ -210,7 +210,7 @@ void WidgetSurface::follow_now() {
     pane_.flush();
     sync_bar();
     if (on_present) {
-        on_present();
+        on_present(false);
     }
 }
 
@@ -226,7 +226,7 @@ void WidgetSurface::present_frame() {
     pane_.flush(false);
     sync_bar();
     if (on_present) {
-        on_present();
+        on_present(true);
     }
     // Paints what changed and answers the window system; user input waits, and the window
     // drops it when the command ends.

@@ -48,8 +48,10 @@ class WidgetSurface final : public FeedbackSurface {
     void begin_command();
     void end_command();
 
-    // Runs whenever the widgets are brought up to date: the window's lists follow there.
-    std::function<void()> on_present;
+    // Runs whenever the widgets are brought up to date: the window's lists follow there. At
+    // a frame of a running command they may follow later; before a box, and outside
+    // commands, they are complete.
+    std::function<void(bool at_frame)> on_present;
     // Runs at each step the engine reports (progress and repaints), frame or not: cheap, as
     // it runs as often as the engine's inner loops.
     std::function<void()> on_step;
