@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace arborin::ui {
 
@@ -36,49 +37,54 @@ bool shows_plain(char c) {
 
 } // namespace
 
-// One pass over the report's bytes: runs of plain ASCII go into the text as they are, and
-// only a line with other bytes in it takes the longer way through its displayed form.
+// One pass over the report's bytes, written straight into the text: plain ASCII goes over
+// byte by byte, and only a line with other bytes in it takes the longer way through its
+// displayed form, which may be longer than the bytes.
 QString ReportPane::to_document_text(std::string_view report_text) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(report_text.size()));
+    const auto size = static_cast<qsizetype>(report_text.size());
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    qsizetype written = 0;
     std::string shown;
-    const std::size_t size = report_text.size();
-    for (std::size_t i = 0; i < size;) {
-        std::size_t run = i;
-        while (run < size && shows_plain(report_text[run])) {
-            ++run;
-        }
-        text.append(QLatin1String(report_text.data() + i, static_cast<qsizetype>(run - i)));
-        i = run;
-        if (i == size) {
-            break;
-        }
-        const char c = report_text[i];
-        if (c == '\r' && i + 1 < size && report_text[i + 1] == '\n') {
+    for (qsizetype i = 0; i < size;) {
+        const char c = report_text[static_cast<std::size_t>(i)];
+        if (shows_plain(c)) {
+            out[written++] = QLatin1Char(c);
+            ++i;
+        } else if (c == '\r' && i + 1 < size &&
+                   report_text[static_cast<std::size_t>(i + 1)] == '\n') {
             ++i;
         } else if (c == '\n') {
             if (++lines_in_paragraph_ < kLinesPerParagraph) {
-                text.append(QChar::LineSeparator);
+                out[written++] = QChar::LineSeparator;
             } else {
-                text.append(QLatin1Char('\n'));
+                out[written++] = QLatin1Char('\n');
                 lines_in_paragraph_ = 0;
             }
             ++i;
         } else if (c == '\r') {
-            text.append(QLatin1Char('\r'));
+            out[written++] = QLatin1Char('\r');
             ++i;
         } else {
             // The rest of the line; no UTF-8 sequence holds a CR or LF byte.
-            std::size_t end = i;
-            while (end < size && report_text[end] != '\n' && report_text[end] != '\r') {
-                ++end;
-            }
+            const auto end = std::min(
+                report_text.find_first_of("\r\n", static_cast<std::size_t>(i)), report_text.size());
             shown.clear();
-            append_display(shown, report_text.substr(i, end - i));
-            text.append(QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())));
-            i = end;
+            append_display(shown, report_text.substr(static_cast<std::size_t>(i),
+                                                     end - static_cast<std::size_t>(i)));
+            const QString line =
+                QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+            const qsizetype needed = written + line.size() + (size - static_cast<qsizetype>(end));
+            if (needed > text.size()) {
+                text.resize(needed);
+                out = text.data();
+            }
+            std::copy(line.cbegin(), line.cend(), out + written);
+            written += line.size();
+            i = static_cast<qsizetype>(end);
         }
     }
+    text.truncate(written);
     return text;
 }
 

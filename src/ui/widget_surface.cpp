@@ -119,6 +119,16 @@ void WidgetSurface::replace_report(std::string_view text) {
 
 void WidgetSurface::append_text(std::string_view text) {
     pane_.append(text);
+    show_appended();
+}
+
+void WidgetSurface::append_line(std::string_view piece) {
+    pane_.append(piece);
+    pane_.append(kNl);
+    show_appended();
+}
+
+void WidgetSurface::show_appended() {
     if (!throttled_) {
         pane_.flush();
     } else {

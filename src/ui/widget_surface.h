@@ -32,6 +32,8 @@ class WidgetSurface final : public FeedbackSurface {
 
     void replace_report(std::string_view text) override;
     void append_text(std::string_view text) override;
+    // The line and its line break go into the report without a copy made to join them.
+    void append_line(std::string_view piece) override;
     std::string read_report() const override;
 
     void show_light(Light light) override;
@@ -64,6 +66,7 @@ class WidgetSurface final : public FeedbackSurface {
 
   private:
     void note_step() const;
+    void show_appended();
     void follow_now();
     void follow_if_frame_due();
     void present_frame();
