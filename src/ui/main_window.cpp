@@ -6,6 +6,7 @@
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
 #include "ui/pictures.h"
+#include "ui/shown_directory_reader.h"
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
 
@@ -107,10 +108,16 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
     // Start-up saves the pane's text as the help text, so the manual goes in first.
     surface_->replace_report(kHelpText);
     engine_ = std::make_unique<Engine>(platform, *surface_);
+    reader_ = std::make_unique<ShownDirectoryReader>(platform);
     engine_->Load();
 
     create_list_models();
-    surface_->on_present = [this] { sync_lists(false); };
+    surface_->on_present = [this](bool at_frame) { sync_lists(false, at_frame); };
+    surface_->on_step = [this] { note_shown_listing(); };
+    surface_->on_answered_ok = [this] {
+        kept_root_ = {};
+        reader_->forget_reading();
+    };
     set_tab_order();
     connect_events();
     add_shortcuts();
@@ -122,6 +129,8 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
 MainWindow::~MainWindow() {
     // The views may ask the models for data while they go; the models read the engine.
     surface_->on_present = nullptr;
+    surface_->on_step = nullptr;
+    surface_->on_answered_ok = nullptr;
     dir1_->setModel(nullptr);
     file1_->setModel(nullptr);
 }
@@ -423,6 +432,11 @@ void MainWindow::run_command(const std::function<void()>& command) {
         return;
     }
     running_ = true;
+    // What the lists showed before the command may be old: only what it shows is kept.
+    kept_root_ = {.listing = nullptr, .last_noted = {}, .keeping = true};
+    if (engine_->Dir1.is_read()) {
+        kept_root_.last_noted = engine_->Dir1.shared_listing();
+    }
     {
         const InputBlocker blocker(*this, text1_);
         surface_->begin_command();
@@ -440,6 +454,9 @@ void MainWindow::run_command(const std::function<void()>& command) {
     }
     running_ = false;
     sync_lists(true);
+    // Neither is of use once the user can change the disk.
+    kept_root_ = {};
+    reader_->forget_reading();
 }
 
 void MainWindow::recover_from_failure(std::string_view cause) {
@@ -466,28 +483,51 @@ void MainWindow::highlight_row(int row) {
     update_tooltips();
 }
 
-void MainWindow::read_shown_directory() {
+bool MainWindow::read_shown_directory(bool at_frame) {
     DirList& dirs = engine_->Dir1;
     FileList& files = engine_->File1;
     if (dirs.is_read() || files.is_read() || dirs.path() != files.path()) {
-        return;
+        return true;
     }
-    ListingPtr listing;
-    try {
-        listing = read_listing(engine_->platform(), dirs.path());
-    } catch (const FileServiceError&) {
-        listing = empty_listing(dirs.path());
+    ListingPtr listing = kept_root_.listing;
+    if (listing == nullptr || listing->path != dirs.path()) {
+        listing = at_frame && kept_root_.keeping ? reader_->poll(dirs.path())
+                                                 : reader_->read_now(dirs.path());
+        if (listing == nullptr) {
+            return false;
+        }
     }
     const int index = dirs.list_index();
     dirs.open(listing); // the same directory: no Change
     dirs.set_list_index(index);
     files.show(std::move(listing));
+    note_shown_listing();
+    return true;
 }
 
-void MainWindow::sync_lists(bool force) {
+void MainWindow::note_shown_listing() {
+    const DirList& dirs = engine_->Dir1;
+    if (!kept_root_.keeping || !dirs.is_read()) {
+        return;
+    }
+    const ListingPtr& shown = dirs.shared_listing();
+    const std::weak_ptr<const Listing>& last = kept_root_.last_noted;
+    if (!last.owner_before(shown) && !shown.owner_before(last)) {
+        return; // the same listing as at the last step
+    }
+    kept_root_.last_noted = shown;
+    if (dirs.path() == engine_->state.scan_root) {
+        kept_root_.listing = dirs.shared_listing();
+    }
+}
+
+void MainWindow::sync_lists(bool force, bool at_frame) {
     // The views read a directory the engine shows unread (as a check does with each directory
-    // it compares), at most once per frame, and once for both lists.
-    read_shown_directory();
+    // it compares), at most once per frame, and once for both lists. Until it is read they
+    // keep what they show.
+    if (!read_shown_directory(at_frame)) {
+        return;
+    }
     const DirList& dirs = engine_->Dir1;
     const FileList& files = engine_->File1;
     const void* dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;

@@ -22,6 +22,7 @@ namespace arborin::ui {
 
 class DirListModel;
 class FileListModel;
+class ShownDirectoryReader;
 class WidgetSurface;
 
 // The main window arborin1: it owns the engine, shows its lists, carries the feedback
@@ -82,10 +83,14 @@ class MainWindow final : public QWidget {
     void recover_from_failure(std::string_view cause);
     void open_directory_at_row(int row);
     void highlight_row(int row);
-    // Reads the directory both lists stand on unread, once for both.
-    void read_shown_directory();
-    // Brings the list views up to the engine's lists; cheap when nothing moved.
-    void sync_lists(bool force);
+    // Gives both lists the directory they stand on unread, read once for both. At a frame
+    // it is read on a thread of its own, and this is false while that reading is under way.
+    bool read_shown_directory(bool at_frame);
+    // Keeps the checked directory's listing when the engine shows it read.
+    void note_shown_listing();
+    // Brings the list views up to the engine's lists; cheap when nothing moved. At a frame
+    // a directory still being read shows at a later frame.
+    void sync_lists(bool force, bool at_frame = false);
 
     QListView* dir1_ = nullptr;
     QListView* file1_ = nullptr;
@@ -100,6 +105,7 @@ class MainWindow final : public QWidget {
 
     std::unique_ptr<WidgetSurface> surface_;
     std::unique_ptr<Engine> engine_; // declared after the surface it reports through
+    std::unique_ptr<ShownDirectoryReader> reader_;
     DirListModel* dir_model_ = nullptr;
     FileListModel* file_model_ = nullptr;
 
@@ -113,6 +119,16 @@ class MainWindow final : public QWidget {
         std::size_t file_count = 0;
     };
     ListsShown shown_;
+    // The checked directory as the engine last showed it read during this command: the walk
+    // shows it when it is done, and the lists stand on it again after the check without
+    // reading it again. Not kept once an answer has allowed a deletion; from then on a
+    // directory is read when it is shown, never on the side while it may be changing.
+    struct KeptRoot {
+        ListingPtr listing;
+        std::weak_ptr<const Listing> last_noted; // weak: no address is taken for another's
+        bool keeping = false;                    // false once the disk may change
+    };
+    KeptRoot kept_root_;
     QSize decoration_{-1, -1}; // the window frame's share of the outer size, as last seen
     bool running_ = false;
     bool syncing_lists_ = false;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace arborin::ui {
 
@@ -27,31 +28,64 @@ class WriteScope {
 // lines: the text shows and copies the same, but a long report makes a few thousand
 // paragraphs instead of one per line, which is what costs time in the text box.
 constexpr std::size_t kLinesPerParagraph = 64;
-constexpr std::string_view kSoftBreak = "\u2028"; // U+2028 LINE SEPARATOR, in UTF-8
+
+// Bytes that show as themselves: printable ASCII but the backslash, which may start an
+// escape's look-alike.
+bool shows_plain(char c) {
+    return c >= 0x20 && c < 0x7F && c != '\\';
+}
 
 } // namespace
 
+// One pass over the report's bytes, written straight into the text: plain ASCII goes over
+// byte by byte, and only a line with other bytes in it takes the longer way through its
+// displayed form, which may be longer than the bytes.
 QString ReportPane::to_document_text(std::string_view report_text) {
+    const auto size = static_cast<qsizetype>(report_text.size());
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    qsizetype written = 0;
     std::string shown;
-    shown.reserve(report_text.size());
-    append_display(shown, report_text);
-    std::string text;
-    text.reserve(shown.size() + shown.size() / 32);
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const char c = shown[i];
-        if (c == '\r' && i + 1 < shown.size() && shown[i + 1] == '\n') {
-            continue;
-        }
-        if (c != '\n') {
-            text.push_back(c);
-        } else if (++lines_in_paragraph_ < kLinesPerParagraph) {
-            text.append(kSoftBreak);
+    for (qsizetype i = 0; i < size;) {
+        const char c = report_text[static_cast<std::size_t>(i)];
+        if (shows_plain(c)) {
+            out[written++] = QLatin1Char(c);
+            ++i;
+        } else if (c == '\r' && i + 1 < size &&
+                   report_text[static_cast<std::size_t>(i + 1)] == '\n') {
+            ++i;
+        } else if (c == '\n') {
+            if (++lines_in_paragraph_ < kLinesPerParagraph) {
+                out[written++] = QChar::LineSeparator;
+            } else {
+                out[written++] = QLatin1Char('\n');
+                lines_in_paragraph_ = 0;
+            }
+            ++i;
+        } else if (c == '\r') {
+            out[written++] = QLatin1Char('\r');
+            ++i;
         } else {
-            text.push_back('\n');
-            lines_in_paragraph_ = 0;
+            // The rest of the line; no UTF-8 sequence holds a CR or LF byte.
+            const auto end = std::min(
+                report_text.find_first_of("\r\n", static_cast<std::size_t>(i)), report_text.size());
+            shown.clear();
+            append_display(shown, report_text.substr(static_cast<std::size_t>(i),
+                                                     end - static_cast<std::size_t>(i)));
+            const QString line =
+                QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+            const qsizetype needed = written + line.size() + (size - static_cast<qsizetype>(end));
+            if (needed > text.size()) {
+                text.resize(needed);
+                out = text.data();
+            }
+            std::copy(line.cbegin(), line.cend(), out + written);
+            written += line.size();
+            i = static_cast<qsizetype>(end);
         }
     }
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    text.truncate(written);
+    return text;
 }
 
 QString to_widget_text(std::string_view report_text) {
@@ -94,8 +128,8 @@ ReportPane::~ReportPane() {
 }
 
 void ReportPane::replace(std::string_view text) {
-    pending_.clear();
     report_.assign(text);
+    shown_up_to_ = report_.size();
     edited_by_user_ = false;
     const WriteScope scope(writing_);
     lines_in_paragraph_ = 0;
@@ -110,7 +144,6 @@ void ReportPane::append(std::string_view text) {
         resync_from_widget();
     }
     report_.append(text);
-    pending_.append(text);
 }
 
 const std::string& ReportPane::text() const {
@@ -121,15 +154,15 @@ const std::string& ReportPane::text() const {
 }
 
 void ReportPane::flush(bool final) {
-    std::size_t length = pending_.size();
-    if (!final && length > 0 && pending_.back() == '\r') {
+    std::size_t length = report_.size() - shown_up_to_;
+    if (!final && length > 0 && report_.back() == '\r') {
         --length;
     }
     if (length == 0) {
         return;
     }
-    const QString batch = to_document_text(std::string_view(pending_).substr(0, length));
-    pending_.erase(0, length);
+    const QString batch = to_document_text(std::string_view(report_).substr(shown_up_to_, length));
+    shown_up_to_ += length;
 
     QScrollBar& scroll = *edit_.verticalScrollBar();
     if (scroll.value() >= scroll.maximum()) {
@@ -170,7 +203,11 @@ void ReportPane::resync_from_widget() const {
     QString raw = edit_.document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // What the text box has not got yet stays after the user's text.
+    std::string unshown = report_.substr(shown_up_to_);
     report_ = from_widget_text(raw);
+    shown_up_to_ = report_.size();
+    report_.append(unshown);
     edited_by_user_ = false;
 }
 

@@ -9,8 +9,8 @@ class QPlainTextEdit;
 namespace arborin::ui {
 
 // The report pane's text as the engine sees it: exact bytes with CR LF line breaks, while
-// the text box shows the same text with its own line breaks. Appends are collected and
-// put into the document in batches, at the end of the document, so that a long report
+// the text box shows the same text with its own line breaks. Appends go into the report at
+// once and into the document in batches, at the end of the document, so that a long report
 // costs time in proportion to what is added rather than to what is there.
 class ReportPane {
   public:
@@ -45,7 +45,7 @@ class ReportPane {
     QMetaObject::Connection edits_;
     mutable std::string report_;
     mutable bool edited_by_user_ = false;
-    std::string pending_;
+    mutable std::size_t shown_up_to_ = 0; // the report's bytes the text box has got
     bool writing_ = false;
     bool undo_held_ = false;
     std::size_t lines_in_paragraph_ = 0; // soft line breaks in the document's last paragraph

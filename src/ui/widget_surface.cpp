@@ -18,9 +18,6 @@ namespace arborin::ui {
 
 namespace {
 
-// About one frame of a 60 Hz screen.
-constexpr qint64 kFrameMilliseconds = 16;
-
 // A cause longer than this many lines shows its first lines, and the whole under "Show
 // Details", so that the box stays on the screen.
 constexpr int kVisibleDetailLines = 12;
@@ -122,6 +119,16 @@ void WidgetSurface::replace_report(std::string_view text) {
 
 void WidgetSurface::append_text(std::string_view text) {
     pane_.append(text);
+    show_appended();
+}
+
+void WidgetSurface::append_line(std::string_view piece) {
+    pane_.append(piece);
+    pane_.append(kNl);
+    show_appended();
+}
+
+void WidgetSurface::show_appended() {
     if (!throttled_) {
         pane_.flush();
     } else {
@@ -141,6 +148,7 @@ void WidgetSurface::show_light(Light light) {
 }
 
 void WidgetSurface::repaint() {
+    note_step();
     if (!throttled_) {
         follow_now();
         widgets_.window->repaint();
@@ -151,12 +159,20 @@ void WidgetSurface::repaint() {
 
 void WidgetSurface::set_progress_value(double value) {
     value_ = value;
+    note_step();
     show_bar_change();
 }
 
 void WidgetSurface::set_progress_max(double max) {
     max_ = max;
+    note_step();
     show_bar_change();
+}
+
+void WidgetSurface::note_step() const {
+    if (on_step) {
+        on_step();
+    }
 }
 
 // Between commands the bar follows at once; during one, at the next frame.
@@ -174,6 +190,9 @@ Answer WidgetSurface::query(std::string_view message, std::string_view detail) {
     const bool ok = run_box(widgets_, throttled_, QMessageBox::Question, "Query", message,
                             QMessageBox::Ok | QMessageBox::Cancel, detail);
     since_frame_.restart();
+    if (ok && on_answered_ok) {
+        on_answered_ok();
+    }
     return ok ? Answer::Ok : Answer::Cancel;
 }
 
@@ -201,7 +220,7 @@ void WidgetSurface::follow_now() {
     pane_.flush();
     sync_bar();
     if (on_present) {
-        on_present();
+        on_present(false);
     }
 }
 
@@ -217,7 +236,7 @@ void WidgetSurface::present_frame() {
     pane_.flush(false);
     sync_bar();
     if (on_present) {
-        on_present();
+        on_present(true);
     }
     // Paints what changed and answers the window system; user input waits, and the window
     // drops it when the command ends.

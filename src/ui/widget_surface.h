@@ -32,6 +32,8 @@ class WidgetSurface final : public FeedbackSurface {
 
     void replace_report(std::string_view text) override;
     void append_text(std::string_view text) override;
+    // The line and its line break go into the report without a copy made to join them.
+    void append_line(std::string_view piece) override;
     std::string read_report() const override;
 
     void show_light(Light light) override;
@@ -48,10 +50,23 @@ class WidgetSurface final : public FeedbackSurface {
     void begin_command();
     void end_command();
 
-    // Runs whenever the widgets are brought up to date: the window's lists follow there.
-    std::function<void()> on_present;
+    // Runs whenever the widgets are brought up to date: the window's lists follow there. At
+    // a frame of a running command they may follow later; before a box, and outside
+    // commands, they are complete.
+    std::function<void(bool at_frame)> on_present;
+    // Runs at each step the engine reports (progress and repaints), frame or not: cheap, as
+    // it runs as often as the engine's inner loops.
+    std::function<void()> on_step;
+
+    // Runs when a prompt is answered OK: what follows may change the disk.
+    std::function<void()> on_answered_ok;
+
+    // Frames during a command: about 30 a second, enough for a bar and a scrolling report.
+    static constexpr qint64 kFrameMilliseconds = 33;
 
   private:
+    void note_step() const;
+    void show_appended();
     void follow_now();
     void follow_if_frame_due();
     void present_frame();

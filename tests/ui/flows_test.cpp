@@ -90,6 +90,27 @@ TEST(TreeCommands, TypicalCheckFromOpeningToTheReport) {
     EXPECT_EQ(rig.control<QListView>("File1")->model()->rowCount(), 1); // a.txt
 }
 
+TEST(TreeCommands, AfterACheckTheListsStandOnTheCheckedDirectoryWithoutReadingItAgain) {
+    WindowRig rig;
+    const std::string tree = rig.data + "/tree";
+    make_tree(tree, {"a.txt", "sub/b.txt"});
+    rig.show();
+    rig.double_click_dir1("tree");
+    BoxAnswerer answerer({BoxAction::Ok, BoxAction::Cancel}); // store; keep the new file
+    QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    write_file(tree + "/new.txt", "new");
+    rig.platform.forget_opens();
+
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(box_lines(answerer),
+              (Lines{"Query: O.K to CREATE archive", "Query: O.K to delete redundant files"}));
+    EXPECT_EQ(rig.platform.opens_of(tree), 1); // the walk's reading, and no other
+    EXPECT_EQ(rig.dir1()->currentIndex().data().toString(), "tree");
+    EXPECT_EQ(rig.dir1()->model()->rowCount(), rig.dir1_row("tree") + 2); // and "sub"
+    EXPECT_EQ(rig.control<QListView>("File1")->model()->rowCount(), 2);   // a.txt, new.txt
+}
+
 TEST(TreeCommands, ScanTreeWithAnotherEntryHighlightedDoesNothing) {
     WindowRig rig;
     const std::string tree = rig.data + "/tree";

@@ -44,6 +44,28 @@ TEST(ReportPane, AppendsKeepCrLfExactlyAndThePaneShowsTheSameText) {
     EXPECT_EQ(rig.surface.read_report(), "first\r\nsecond\r\nthird <b>x</b>\r\n");
 }
 
+TEST(ReportPane, ThePaneShowsEveryKindOfByteAsTheDisplayedFormAcrossParagraphs) {
+    SurfaceRig rig;
+    rig.surface.replace_report("");
+    rig.surface.begin_command();
+    const std::vector<std::string> pieces{"plain name",     "caf\xC3\xA9 \xE9t\xE9",
+                                          "a\\xE9\tb",      "bell\x07 del\x7F",
+                                          "tab\tin a name", "back\\slash"};
+    for (int line = 0; line < 150; ++line) {
+        rig.surface.append_text(pieces[static_cast<std::size_t>(line) % pieces.size()]);
+        rig.surface.append_text(line % 2 == 0 ? "\r" : "\r\n");
+        if (line % 2 == 0) {
+            rig.surface.append_text("\n");
+        }
+    }
+    rig.surface.end_command();
+
+    const std::string report = rig.surface.read_report();
+    EXPECT_EQ(report.substr(0, 32), "plain name\r\ncaf\xC3\xA9 \xE9t\xE9\r\na\\xE9\tb\r\n");
+    EXPECT_EQ(rig.pane->toPlainText(), ui::to_widget_text(report));
+    EXPECT_TRUE(rig.pane->toPlainText().contains(QString::fromUtf8("caf\u00e9 \\xE9t\\xE9\n")));
+}
+
 TEST(ReportPane, TheUsersEditsBecomeTheReport) {
     SurfaceRig rig;
     rig.surface.replace_report("line one\r\nline two");
@@ -124,8 +146,8 @@ TEST(ProgressBar, ValueIsExactWhileTheWidgetFollowsAtFrameRate) {
     // 20000 steps of a cycle of 101: exact, whatever the widget showed.
     EXPECT_EQ(rig.surface.progress_value(), 20000 % 101);
     const qint64 elapsed = clock.elapsed();
-    // At most one widget update per started frame of 16 ms.
-    EXPECT_LE(widget_changes, elapsed / 16 + 1);
+    // At most one widget update per started frame.
+    EXPECT_LE(widget_changes, elapsed / ui::WidgetSurface::kFrameMilliseconds + 1);
 
     rig.surface.set_progress_max(7);
     rig.surface.end_command();

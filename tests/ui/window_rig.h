@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counting_platform.h"
 #include "support/temp_tree.h"
 #include "ui/main_window.h"
 
@@ -58,7 +59,7 @@ struct WindowRig {
     TempDir scratch;
     std::string data = scratch / "data";
     std::string sys = scratch / "sys";
-    NativePlatform platform;
+    ReadCountingPlatform platform;
     std::unique_ptr<ui::MainWindow> window;
 
     WindowRig();
