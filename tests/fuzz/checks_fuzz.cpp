@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "snapshot/snapshot_reader.h"
-#include "support/temp_tree.h"
+#include "support/engine_rig.h"
 
 #include <algorithm>
 #include <string>
