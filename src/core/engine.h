@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/feedback.h"
+#include "core/flag_scope.h"
 #include "core/window_state.h"
 #include "platform/platform.h"
 #include "snapshot/dir_list.h"
@@ -18,20 +19,6 @@ namespace arborin {
 // The main window's behaviour without its widgets: it owns the window state and the two
 // list models and carries every procedure of the window. The window (or a headless driver)
 // supplies the platform layer and the feedback surface, and forwards its events here.
-// Raises a flag of the window state for as long as it lives, however its scope is left, so
-// that no failure escaping a procedure leaves busy or file_mode raised. The only writer of
-// those two flags after start-up.
-class FlagScope {
-  public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-  private:
-    bool& flag_;
-};
-
 class Engine {
   public:
     Engine(const Platform& platform, FeedbackSurface& surface);

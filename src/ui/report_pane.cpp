@@ -1,5 +1,6 @@
 #include "ui/report_pane.h"
 
+#include "core/flag_scope.h"
 #include "ui/display_text.h"
 
 #include <QPlainTextEdit>
@@ -11,18 +12,6 @@
 namespace arborin::ui {
 
 namespace {
-
-// Marks the pane's own writes, so that only the user's edits count as edits.
-class WriteScope {
-  public:
-    explicit WriteScope(bool& writing) : writing_(writing) { writing_ = true; }
-    ~WriteScope() { writing_ = false; }
-    WriteScope(const WriteScope&) = delete;
-    WriteScope& operator=(const WriteScope&) = delete;
-
-  private:
-    bool& writing_;
-};
 
 // The report's lines go into the document as soft line breaks within paragraphs of this many
 // lines: the text shows and copies the same, but a long report makes a few thousand
@@ -131,7 +120,7 @@ void ReportPane::replace(std::string_view text) {
     report_.assign(text);
     shown_up_to_ = report_.size();
     edited_by_user_ = false;
-    const WriteScope scope(writing_);
+    const FlagScope own_write(writing_); // only the user's edits count as edits
     lines_in_paragraph_ = 0;
     edit_.setPlainText(to_document_text(text));
     // A new report is read from its top, and what is appended to it is followed.
@@ -171,7 +160,7 @@ void ReportPane::flush(bool final) {
         following_ = false; // the user has scrolled up to read
     }
 
-    const WriteScope scope(writing_);
+    const FlagScope own_write(writing_); // only the user's edits count as edits
     QTextDocument& document = *edit_.document();
     // The engine's writes are no steps the user could undo, and recording them would cost
     // memory in proportion to the report.
