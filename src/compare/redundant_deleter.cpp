@@ -46,21 +46,12 @@ void RedundantDeleter::report_failure(std::string_view path, std::string_view re
 // A path that a damaged junk file could hold: not below the checked directory, or with a
 // part that would lead out of it.
 std::optional<std::string> RedundantDeleter::outside_tree(std::string_view dir) const {
-    const std::string outside = "it is not inside " + root_;
     if (dir == root_) {
         return std::nullopt;
     }
     const std::string prefix = join_path(root_, {}, sep_);
-    if (dir.size() <= prefix.size() || !dir.starts_with(prefix)) {
-        return outside;
-    }
-    for (std::size_t at = prefix.size(); at <= dir.size();) {
-        const std::size_t next = std::min(dir.find(sep_, at), dir.size());
-        const std::string_view part = dir.substr(at, next - at);
-        if (part.empty() || part == "." || part == "..") {
-            return outside;
-        }
-        at = next + 1;
+    if (dir.size() <= prefix.size() || !dir.starts_with(prefix) || !is_walk_path(dir, sep_)) {
+        return "it is not inside " + root_;
     }
     return std::nullopt;
 }

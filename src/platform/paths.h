@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,27 @@ inline std::string join_path(std::string_view dir, std::string_view name, char s
     }
     path.append(name);
     return path;
+}
+
+// A directory path as the walk writes it: absolute, no separator at its end (a root aside),
+// no empty part and no "." or ".." part. Any other spelling would name a directory that the
+// walk lists under another path, so that it would be reported missing and redundant at once.
+inline bool is_walk_path(std::string_view path, char sep) {
+    if (path.empty() || path.front() != sep) {
+        return false;
+    }
+    if (path.size() == 1) {
+        return true;
+    }
+    for (std::size_t at = 1; at <= path.size();) {
+        const std::size_t next = std::min(path.find(sep, at), path.size());
+        const std::string_view part = path.substr(at, next - at);
+        if (part.empty() || part == "." || part == "..") {
+            return false;
+        }
+        at = next + 1;
+    }
+    return true;
 }
 
 // The part of a path after its last separator.

@@ -42,24 +42,6 @@ bool is_absolute_path(std::string_view path, char sep) {
     return !path.empty() && path.front() == sep;
 }
 
-bool is_walk_path(std::string_view path, char sep) {
-    if (!is_absolute_path(path, sep)) {
-        return false;
-    }
-    if (path.size() == 1) {
-        return true;
-    }
-    for (std::size_t at = 1; at <= path.size();) {
-        const std::size_t next = std::min(path.find(sep, at), path.size());
-        const std::string_view part = path.substr(at, next - at);
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        at = next + 1;
-    }
-    return true;
-}
-
 SnapshotReader::SnapshotReader(const Platform& platform, std::string path, std::string_view role)
     : path_(std::move(path)), role_(role), sep_(platform.separator()) {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 #include <cstdint>
@@ -25,11 +26,6 @@ class SnapshotError : public std::runtime_error {
 // Directory paths in a snapshot are absolute. The one place that says what that means, so
 // that a port with drive letters changes only this.
 bool is_absolute_path(std::string_view path, char sep);
-
-// A directory path as the walk writes it: absolute, no separator at its end (a root aside),
-// no empty part and no "." or ".." part. Any other spelling would name a directory that the
-// walk lists under another path, so that it would be reported missing and redundant at once.
-bool is_walk_path(std::string_view path, char sep);
 
 // Where a directory block starts: the byte offset and number of its empty line.
 struct BlockPosition {
