@@ -11,8 +11,12 @@ namespace {
 // The name of the data directory when it is a subdirectory of the listed one.
 std::optional<std::string_view> data_dir_child(const Listing& listing, const OwnFiles& own,
                                                char sep) {
-    const std::string parent = join_path(listing.path, {}, sep);
     const std::string_view data_dir(own.data_dir);
+    // Most directories of a walk are not on the way to the data directory: they cost no copy.
+    if (!data_dir.starts_with(listing.path)) {
+        return std::nullopt;
+    }
+    const std::string parent = join_path(listing.path, {}, sep);
     if (data_dir.size() <= parent.size() || !data_dir.starts_with(parent)) {
         return std::nullopt;
     }
