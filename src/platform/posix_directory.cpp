@@ -13,19 +13,6 @@ namespace arborin::posix {
 
 namespace {
 
-EntryKind kind_of_mode(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return EntryKind::Directory;
-    }
-    if (S_ISREG(mode)) {
-        return EntryKind::File;
-    }
-    if (S_ISLNK(mode)) {
-        return EntryKind::Link;
-    }
-    return EntryKind::System;
-}
-
 std::optional<EntryKind> kind_of_dirent_type(unsigned char type) {
     switch (type) {
     case DT_DIR:

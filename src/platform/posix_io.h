@@ -2,6 +2,8 @@
 
 // Small helpers that the POSIX platform's files share. Only src/platform includes this.
 
+#include "platform/platform.h"
+
 #include <cerrno>
 #include <string>
 #include <string_view>
@@ -48,6 +50,17 @@ class Fd {
   private:
     int fd_ = -1;
 };
+
+// What an entry is by its mode, as lstat or fstatat without following a link gives it.
+inline EntryKind kind_of_mode(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return EntryKind::Directory;
+    }
+    if (S_ISREG(mode)) {
+        return EntryKind::File;
+    }
+    return S_ISLNK(mode) ? EntryKind::Link : EntryKind::System;
+}
 
 // The directory part of a path ("/" for an entry of the root, "." for a bare name).
 inline std::string directory_of(const std::string& path) {

@@ -70,13 +70,7 @@ std::optional<EntryKind> PosixPlatform::entry_kind(const std::string& path) cons
     if (::lstat(path.c_str(), &st) != 0) {
         return std::nullopt;
     }
-    if (S_ISDIR(st.st_mode)) {
-        return EntryKind::Directory;
-    }
-    if (S_ISREG(st.st_mode)) {
-        return EntryKind::File;
-    }
-    return S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::System;
+    return posix::kind_of_mode(st.st_mode);
 }
 
 std::unique_ptr<InputFile> PosixPlatform::open_snapshot(const std::string& path) const {
