@@ -99,6 +99,13 @@ class DirectoryLock {
 inline constexpr std::string_view kLockFileName = "arborin.lock";
 inline constexpr std::string_view kReplacementPrefix = ".arborin-new-";
 
+// How a platform spells and compares paths and names.
+struct PathStyle {
+    char separator = '/';
+    bool drive_roots = false;       // roots like C:\ and no root "/"
+    bool names_ignore_case = false; // "a.txt" and "A.TXT" name the same entry
+};
+
 // The operating-system layer: the only code that includes OS headers.
 // One implementation per platform; the engine sees only this interface.
 class Platform {
@@ -108,6 +115,13 @@ class Platform {
     // Path separator and what a root looks like ("/" here, "C:\" on Windows).
     virtual char separator() const = 0;
     virtual bool is_root(std::string_view path) const = 0;
+    virtual PathStyle path_style() const = 0;
+    // The key two names (or paths) share exactly when the file system takes them for the same
+    // entry: the name itself where case matters.
+    virtual std::string name_key(std::string_view name) const = 0;
+    // Archive text that is not valid UTF-8 was written in the system's legacy code page: the
+    // same text in UTF-8. Where names are plain bytes, the text as it is.
+    virtual std::string legacy_text_to_utf8(std::string_view text) const = 0;
 
     // The process's working directory as a full path.
     virtual std::string current_directory() const = 0;

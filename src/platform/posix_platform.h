@@ -13,6 +13,11 @@ class PosixPlatform final : public Platform {
 
     char separator() const override { return '/'; }
     bool is_root(std::string_view path) const override { return path == "/"; }
+    PathStyle path_style() const override { return {}; }
+    std::string name_key(std::string_view name) const override { return std::string(name); }
+    std::string legacy_text_to_utf8(std::string_view text) const override {
+        return std::string(text);
+    }
 
     std::string current_directory() const override;
     std::optional<std::string> windows_directory() const override;
