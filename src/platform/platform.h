@@ -104,6 +104,9 @@ struct PathStyle {
     char separator = '/';
     bool drive_roots = false;       // roots like C:\ and no root "/"
     bool names_ignore_case = false; // "a.txt" and "A.TXT" name the same entry
+    // Names are Unicode, stored as UTF-8: archive text that is not valid UTF-8 was written in
+    // the legacy code page. Elsewhere names are plain bytes and stored as they are.
+    bool names_are_unicode = false;
 };
 
 // The operating-system layer: the only code that includes OS headers.
