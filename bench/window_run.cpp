@@ -113,18 +113,6 @@ std::string shown_report(ui::MainWindow& window) {
     return window.engine().surface().read_report();
 }
 
-void add_box_lines(const std::vector<FlowBox>& boxes, std::vector<std::string>& lines) {
-    for (const FlowBox& box : boxes) {
-        lines.push_back((box.is_query ? "Query: " : "Error: ") + box.message);
-        std::string_view detail = box.detail;
-        while (!detail.empty()) {
-            const auto end = detail.find('\n');
-            lines.push_back("  " + std::string(detail.substr(0, end)));
-            detail = end == std::string_view::npos ? std::string_view() : detail.substr(end + 1);
-        }
-    }
-}
-
 struct WindowOutcome {
     int status = 0;
     std::string report;
@@ -160,21 +148,6 @@ WindowOutcome run(const FlowRequest& request) {
 }
 
 } // namespace
-
-int run_in_window(std::string_view mode, const std::string& tree, const std::string& data_dir,
-                  Answer answer, std::string& report_out, std::vector<std::string>& box_lines,
-                  std::string& final_light) {
-    const bool store = mode == "store";
-    WindowOutcome outcome =
-        run({.command = store ? FlowRequest::Command::Store : FlowRequest::Command::Check,
-             .tree = tree,
-             .data_dir = data_dir,
-             .answer = store ? Answer::Ok : answer});
-    report_out = std::move(outcome.report);
-    add_box_lines(outcome.boxes, box_lines);
-    final_light = std::move(outcome.light);
-    return outcome.status;
-}
 
 FlowOutcome run_window_flow(const FlowRequest& request) {
     WindowOutcome outcome = run(request);

@@ -5,6 +5,7 @@
 #include "core/window_state.h"
 #include "platform/platform.h"
 #include "snapshot/dir_list.h"
+#include "snapshot/file_list.h"
 #include "snapshot/seen_directories.h"
 
 #include <functional>

@@ -1,31 +1,11 @@
 #pragma once
 
-#include "snapshot/listing.h"
+#include "snapshot/listed_directory.h"
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 namespace arborin {
-
-// The directory a list stands on and its listing. The listing may be read later, when an
-// entry is first asked for: a check that only shows where it is never reads it.
-class ListedDirectory {
-  public:
-    explicit ListedDirectory(const Platform& platform) : platform_(platform) {}
-
-    const std::string& path() const { return path_; }
-    void set(ListingPtr listing);
-    void set_unread(std::string path);
-    // The listing; one that cannot be read when first asked for shows no entries.
-    const ListingPtr& get() const;
-    bool is_read() const { return listing_ != nullptr; }
-
-  private:
-    const Platform& platform_;
-    std::string path_;
-    mutable ListingPtr listing_;
-};
 
 // The directory list Dir1: the open directory, its ancestors and its subdirectories.
 // Writing the path opens the directory and raises on_change before the write returns,
@@ -62,6 +42,8 @@ class DirList {
     const ListingPtr& shared_listing() const { return current_.get(); }
     // False while the open directory's entries have not been read: asking for them reads.
     bool is_read() const { return current_.is_read(); }
+    // Changes whenever the entries shown may have changed (the highlight aside).
+    std::uint64_t revision() const { return current_.revision(); }
 
     std::function<void()> on_change;
 
@@ -72,45 +54,5 @@ class DirList {
     ListedDirectory current_;
     int list_index_ = -1;
 };
-
-// The file list File1: the files of one directory that match its pattern.
-class FileList {
-  public:
-    explicit FileList(const Platform& platform);
-
-    void start_at(const std::string& path);
-
-    const std::string& path() const { return current_.path(); }
-    // Lists a directory's files. Throws FileServiceError when it cannot be read.
-    void set_path(const std::string& path);
-    // Shows the files of a listing already read.
-    void show(ListingPtr listing);
-    // Shows a directory whose files are read when first asked for.
-    void show_unread(const std::string& path);
-    void refresh();
-
-    const std::string& pattern() const { return pattern_; }
-    void set_pattern(std::string pattern);
-
-    std::size_t list_count() const;
-    // False while the directory's files have not been read: asking for them reads.
-    bool is_read() const { return current_.is_read(); }
-    // A bare file name; index from 0 to list_count() - 1.
-    const std::string& list(std::size_t index) const;
-
-  private:
-    const std::vector<std::size_t>& matches() const;
-
-    const Platform& platform_;
-    ListedDirectory current_;
-    std::string pattern_ = "*.*";
-    bool matches_all_ = true;
-    mutable bool matches_ready_ = false;
-    mutable std::vector<std::size_t> matches_; // indexes of matching files, unless all match
-};
-
-// A file pattern as the file list understands it: '*' and '?' wildcards, letters compared
-// without regard to case; "*.*" matches every name, with or without a point.
-bool matches_pattern(std::string_view pattern, std::string_view name);
 
 } // namespace arborin

@@ -1,6 +1,7 @@
 #include "ui/list_models.h"
 
 #include "snapshot/dir_list.h"
+#include "snapshot/file_list.h"
 #include "ui/display_text.h"
 
 #include <utility>

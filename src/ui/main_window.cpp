@@ -108,6 +108,9 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
     // Start-up saves the pane's text as the help text, so the manual goes in first.
     surface_->replace_report(kHelpText);
     engine_ = std::make_unique<Engine>(platform, *surface_);
+    runner_ = std::make_unique<CommandRunner>(
+        *engine_, CommandRunner::Frame{.started = [this] { begin_command(); },
+                                       .ended = [this] { end_command(); }});
     reader_ = std::make_unique<ShownDirectoryReader>(platform);
     engine_->Load();
 
@@ -357,7 +360,7 @@ bool MainWindow::save_report(const QString& file_name) {
 }
 
 void MainWindow::reread_lists() {
-    if (running_) {
+    if (runner_->running()) {
         return;
     }
     DirList& dirs = engine_->Dir1;
@@ -423,44 +426,35 @@ bool MainWindow::handle_dir1_drop(QEvent* event) {
 }
 
 void MainWindow::run_handler(void (Engine::*handler)()) {
-    run_command([this, handler] { (engine_.get()->*handler)(); });
+    run_command([handler](Engine& engine) { (engine.*handler)(); });
 }
 
-void MainWindow::run_command(const std::function<void()>& command) {
-    // A command never starts inside another (a click delivered from within a box).
-    if (running_) {
+void MainWindow::run_command(const std::function<void(Engine&)>& command) {
+    if (!runner_->run(command)) {
         return;
     }
-    running_ = true;
-    // What the lists showed before the command may be old: only what it shows is kept.
-    kept_root_ = {.listing = nullptr, .last_noted = {}, .keeping = true};
-    if (engine_->Dir1.is_read()) {
-        kept_root_.last_noted = engine_->Dir1.shared_listing();
-    }
-    {
-        const InputBlocker blocker(*this, text1_);
-        surface_->begin_command();
-        try {
-            command();
-        } catch (const std::exception& failure) {
-            recover_from_failure(failure.what());
-        } catch (...) {
-            recover_from_failure("unknown failure");
-        }
-        surface_->end_command();
-        // Input that reached the window while the command ran is dropped here rather than
-        // acted on after it.
-        QCoreApplication::processEvents();
-    }
-    running_ = false;
     sync_lists(true);
     // Neither is of use once the user can change the disk.
     kept_root_ = {};
     reader_->forget_reading();
 }
 
-void MainWindow::recover_from_failure(std::string_view cause) {
-    surface_->error_box("The command could not be finished .", cause);
+void MainWindow::begin_command() {
+    // What the lists showed before the command may be old: only what it shows is kept.
+    kept_root_ = {.listing = nullptr, .last_noted = {}, .keeping = true};
+    if (engine_->Dir1.is_read()) {
+        kept_root_.last_noted = engine_->Dir1.shared_listing();
+    }
+    input_blocker_.emplace(*this, text1_);
+    surface_->begin_command();
+}
+
+void MainWindow::end_command() {
+    surface_->end_command();
+    // Input that reached the window while the command ran is dropped here rather than acted
+    // on after it.
+    QCoreApplication::processEvents();
+    input_blocker_.reset();
 }
 
 void MainWindow::open_directory_at_row(int row) {
@@ -471,15 +465,15 @@ void MainWindow::open_directory_at_row(int row) {
 }
 
 void MainWindow::open_directory(const std::string& path) {
-    run_command([this, &path] { engine_->open_directory(path); });
+    run_command([&path](Engine& engine) { engine.open_directory(path); });
 }
 
 void MainWindow::highlight_row(int row) {
-    if (syncing_lists_ || running_) {
+    if (syncing_lists_ || runner_->running()) {
         return;
     }
     engine_->Dir1.set_list_index(dir_model_->list_index_of_row(row));
-    shown_.dir_index = engine_->Dir1.list_index();
+    list_watch_.shown(engine_->Dir1, engine_->File1);
     update_tooltips();
 }
 
@@ -530,36 +524,26 @@ void MainWindow::sync_lists(bool force, bool at_frame) {
     }
     const DirList& dirs = engine_->Dir1;
     const FileList& files = engine_->File1;
-    const void* dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
-    const std::size_t file_count = files.is_read() ? files.list_count() : 0;
-    const bool dir_moved =
-        force || dirs.path() != shown_.dir_path || dir_listing != shown_.dir_listing;
-    const bool highlight_moved = dir_moved || dirs.list_index() != shown_.dir_index;
-    const bool files_moved = force || files.path() != shown_.file_path ||
-                             files.pattern() != shown_.file_pattern ||
-                             file_count != shown_.file_count;
-
-    syncing_lists_ = true;
-    if (dir_moved) {
-        dir_model_->refresh();
-        shown_.dir_path = dirs.path();
-        shown_.dir_listing = dirs.is_read() ? dirs.shared_listing().get() : nullptr;
+    ListMoves moves = list_watch_.moves(dirs, files);
+    if (force) {
+        moves = {.directory = true, .highlight = true, .files = true};
     }
-    if (highlight_moved) {
+    syncing_lists_ = true;
+    if (moves.directory) {
+        dir_model_->refresh();
+    }
+    if (moves.highlight) {
         const QModelIndex current =
             dir_model_->index(dir_model_->row_of_list_index(dirs.list_index()));
         dir1_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
         dir1_->scrollTo(current);
-        shown_.dir_index = dirs.list_index();
     }
-    if (files_moved) {
+    if (moves.files) {
         file_model_->refresh();
-        shown_.file_path = files.path();
-        shown_.file_pattern = files.pattern();
-        shown_.file_count = files.is_read() ? files.list_count() : 0;
     }
+    list_watch_.shown(dirs, files);
     syncing_lists_ = false;
-    if (!running_) {
+    if (!runner_->running()) {
         update_tooltips();
     }
 }
@@ -636,7 +620,7 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (running_) {
+    if (runner_->running()) {
         event->ignore();
         return;
     }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/command_runner.h"
 #include "core/engine.h"
+#include "core/list_watch.h"
+#include "ui/input_blocker.h"
 #include "ui/layout.h"
 
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,7 +40,7 @@ class MainWindow final : public QWidget {
 
     Engine& engine() { return *engine_; }
     const Engine& engine() const { return *engine_; }
-    bool command_running() const { return running_; }
+    bool command_running() const { return runner_->running(); }
 
     // Places the controls for the window's outer size; nothing while minimised.
     void apply_layout();
@@ -77,10 +81,11 @@ class MainWindow final : public QWidget {
 
     // Runs one engine procedure as a command: the window takes no input and cannot be
     // closed until it ends, and a failure it did not handle reaches the user in a box.
-    void run_command(const std::function<void()>& command);
+    void run_command(const std::function<void(Engine&)>& command);
     void run_handler(void (Engine::*handler)());
-    // After a failure that escaped the engine: clears its flags and tells the user.
-    void recover_from_failure(std::string_view cause);
+    // The window's part of every command, before and after it.
+    void begin_command();
+    void end_command();
     void open_directory_at_row(int row);
     void highlight_row(int row);
     // Gives both lists the directory they stand on unread, read once for both. At a frame
@@ -109,16 +114,9 @@ class MainWindow final : public QWidget {
     DirListModel* dir_model_ = nullptr;
     FileListModel* file_model_ = nullptr;
 
-    // What the list views show, to tell when the engine's lists have moved.
-    struct ListsShown {
-        std::string dir_path;
-        const void* dir_listing = nullptr;
-        int dir_index = 0;
-        std::string file_path;
-        std::string file_pattern;
-        std::size_t file_count = 0;
-    };
-    ListsShown shown_;
+    std::unique_ptr<CommandRunner> runner_;     // runs the engine's procedures as commands
+    std::optional<InputBlocker> input_blocker_; // while a command runs
+    ListWatch list_watch_;
     // The checked directory as the engine last showed it read during this command: the walk
     // shows it when it is done, and the lists stand on it again after the check without
     // reading it again. Not kept once an answer has allowed a deletion; from then on a
@@ -130,7 +128,6 @@ class MainWindow final : public QWidget {
     };
     KeptRoot kept_root_;
     QSize decoration_{-1, -1}; // the window frame's share of the outer size, as last seen
-    bool running_ = false;
     bool syncing_lists_ = false;
 };
 

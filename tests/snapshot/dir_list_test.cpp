@@ -1,4 +1,5 @@
 #include "snapshot/dir_list.h"
+#include "snapshot/file_list.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
