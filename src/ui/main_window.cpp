@@ -2,13 +2,13 @@
 
 #include "snapshot/archive.h"
 #include "ui/display_text.h"
-#include "ui/help_text.h"
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
 #include "ui/pictures.h"
 #include "ui/shown_directory_reader.h"
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
+#include "view/help_text.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -97,16 +97,16 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
     setObjectName(QStringLiteral("arborin1"));
     setWindowTitle(QStringLiteral("Arborin"));
     setWindowIcon(window_icon());
-    setGeometry(to_pixels(kDesignLeft), to_pixels(kDesignTop), to_pixels(kDesignClientWidth),
-                to_pixels(kDesignClientHeight));
+    setGeometry(to_pixels(view::kDesignLeft), to_pixels(view::kDesignTop),
+                to_pixels(view::kDesignClientWidth), to_pixels(view::kDesignClientHeight));
     create_controls();
-    place_controls(design_layout());
+    place_controls(view::design_layout());
     update_minimum_size();
 
     surface_ = std::make_unique<WidgetSurface>(
         WidgetSurface::Widgets{this, text1_, lights_, progress_bar1_});
     // Start-up saves the pane's text as the help text, so the manual goes in first.
-    surface_->replace_report(kHelpText);
+    surface_->replace_report(view::kHelpText);
     engine_ = std::make_unique<Engine>(platform, *surface_);
     runner_ = std::make_unique<CommandRunner>(
         *engine_, CommandRunner::Frame{.started = [this] { begin_command(); },
@@ -312,14 +312,14 @@ void MainWindow::update_minimum_size() {
     for (const QPushButton* button : {command1_, command4_, command2_, command3_}) {
         widest = std::max(widest, caption_pixels(*button));
     }
-    FitNeeds needs;
+    view::FitNeeds needs;
     needs.command_width = to_twips(widest);
     // Room for a few lines of the report, inside the pane's frame.
     const int pane_frame = 2 * text1_->frameWidth();
     needs.text1_height = to_twips(3 * text1_->fontMetrics().lineSpacing() + pane_frame);
     needs.frame_width = to_twips(decoration.width());
     needs.frame_height = to_twips(decoration.height());
-    const TwipSize smallest = minimum_outer_size(needs);
+    const view::TwipSize smallest = view::minimum_outer_size(needs);
     setMinimumSize(to_pixels(smallest.width) - decoration.width(),
                    to_pixels(smallest.height) - decoration.height());
 }
@@ -548,8 +548,8 @@ void MainWindow::sync_lists(bool force, bool at_frame) {
     }
 }
 
-WindowLayout MainWindow::current_layout() const {
-    WindowLayout places;
+view::WindowLayout MainWindow::current_layout() const {
+    view::WindowLayout places;
     places.dir1 = to_twips(dir1_->geometry());
     places.file1 = to_twips(file1_->geometry());
     places.lights = to_twips(lights_[0]->geometry());
@@ -563,7 +563,7 @@ WindowLayout MainWindow::current_layout() const {
     return places;
 }
 
-void MainWindow::place_controls(const WindowLayout& places) {
+void MainWindow::place_controls(const view::WindowLayout& places) {
     dir1_->setGeometry(to_pixels(places.dir1));
     file1_->setGeometry(to_pixels(places.file1));
     // The pictures keep their own size; only their place follows the layout.
@@ -584,8 +584,8 @@ void MainWindow::apply_layout() {
         return;
     }
     const QRect outer = frameGeometry();
-    place_controls(ui::layout(to_twips(outer.width()), to_twips(outer.height()), current_layout(),
-                              snap_to_pixels));
+    place_controls(view::layout(to_twips(outer.width()), to_twips(outer.height()), current_layout(),
+                                snap_to_pixels));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

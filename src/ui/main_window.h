@@ -4,7 +4,7 @@
 #include "core/engine.h"
 #include "core/list_watch.h"
 #include "ui/input_blocker.h"
-#include "ui/layout.h"
+#include "view/layout.h"
 
 #include <QWidget>
 #include <array>
@@ -63,8 +63,8 @@ class MainWindow final : public QWidget {
   private:
     void create_controls();
     void create_list_models();
-    void place_controls(const WindowLayout& places);
-    WindowLayout current_layout() const;
+    void place_controls(const view::WindowLayout& places);
+    view::WindowLayout current_layout() const;
     void set_tab_order();
     void connect_events();
     void add_shortcuts();

@@ -1,7 +1,7 @@
 #include "ui/widget_surface.h"
 
-#include "ui/box_placement.h"
 #include "ui/display_text.h"
+#include "view/box_placement.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +17,10 @@
 namespace arborin::ui {
 
 namespace {
+
+view::ScreenRect on_screen(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
 // A cause longer than this many lines shows its first lines, and the whole under "Show
 // Details", so that the box stays on the screen.
@@ -64,8 +68,11 @@ class BesideReportBox final : public QMessageBox {
         const QRect frame = window->frameGeometry();
         const QSize decoration = frame.size() - window->geometry().size();
         const QRect pane(report_->mapToGlobal(QPoint(0, 0)), report_->size());
-        move(place_box_beside(size() + decoration, frame, pane,
-                              window->screen()->availableGeometry()));
+        const QSize box = size() + decoration;
+        const view::ScreenPoint at =
+            view::place_box_beside(box.width(), box.height(), on_screen(frame), on_screen(pane),
+                                   on_screen(window->screen()->availableGeometry()));
+        move(at.x, at.y);
     }
 
   private:

@@ -1,5 +1,5 @@
-#include "ui/help_text.h"
 #include "ui/report_pane.h"
+#include "view/help_text.h"
 #include "window_rig.h"
 
 #include <QPlainTextEdit>
@@ -30,7 +30,7 @@ TEST(TreeCommands, StoreTreeBeforeAnyDirectoryWasOpenedDoesNothing) {
     QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
 
     EXPECT_TRUE(answerer.seen.empty());
-    EXPECT_EQ(rig.report(), ui::kHelpText);
+    EXPECT_EQ(rig.report(), view::kHelpText);
     EXPECT_EQ(rig.light(), "yellow");
     EXPECT_TRUE(fs::is_empty(rig.data + "/windows"));
     EXPECT_EQ(std::distance(fs::directory_iterator(rig.data), fs::directory_iterator()), 1);

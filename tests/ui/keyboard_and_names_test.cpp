@@ -1,5 +1,5 @@
 #include "ui/display_text.h"
-#include "ui/help_text.h"
+#include "view/help_text.h"
 #include "window_rig.h"
 
 #include <QAction>
@@ -81,7 +81,7 @@ TEST(ReportMenu, OffersSaveReportAndAFailedSaveSaysWhy) {
     EXPECT_EQ(answerer.seen[0].text.toStdString(),
               "The report could not be saved in " + nowhere + " .");
     EXPECT_FALSE(answerer.seen[0].informative.isEmpty());
-    EXPECT_EQ(rig.report(), ui::kHelpText);
+    EXPECT_EQ(rig.report(), view::kHelpText);
 }
 
 // The part of a button where its caption is drawn.
@@ -123,7 +123,7 @@ void show_tree_opened(WindowRig& rig) {
     rig.show();
     ASSERT_NO_FATAL_FAILURE(activate(rig));
     rig.double_click_dir1("tree");
-    ASSERT_NE(rig.report(), ui::kHelpText);
+    ASSERT_NE(rig.report(), view::kHelpText);
 }
 
 TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
@@ -132,7 +132,7 @@ TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
 
     rig.button("Command5")->setFocus();
     QTest::keyClick(rig.button("Command5"), Qt::Key_Return);
-    EXPECT_EQ(rig.report(), ui::kHelpText);
+    EXPECT_EQ(rig.report(), view::kHelpText);
 
     // Enter on Store Tree asks, as a click does.
     BoxAnswerer answerer({BoxAction::Cancel});
@@ -142,10 +142,10 @@ TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
     EXPECT_EQ(answerer.seen[0].text, "O.K to CREATE archive");
 
     rig.double_click_dir1("data");
-    ASSERT_NE(rig.report(), ui::kHelpText);
+    ASSERT_NE(rig.report(), view::kHelpText);
     ASSERT_NO_FATAL_FAILURE(activate(rig));
     QTest::keyClick(rig.dir1(), Qt::Key_F1);
-    EXPECT_EQ(rig.report(), ui::kHelpText);
+    EXPECT_EQ(rig.report(), view::kHelpText);
 }
 
 TEST(Keyboard, CtrlQClosesButNotWhileACommandRuns) {

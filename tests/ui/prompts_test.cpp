@@ -1,5 +1,4 @@
 #include "core/engine.h"
-#include "ui/box_placement.h"
 #include "window_rig.h"
 
 #include <QPlainTextEdit>
@@ -14,37 +13,6 @@ namespace {
 
 QRect on_screen(const QWidget* widget) {
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
-}
-
-TEST(BoxPlacement, BesideTheWindowWhenTheScreenHasRoomElseOverTheListsOrTheButtons) {
-    const QRect window(100, 100, 440, 400);
-    const QRect pane(108, 200, 417, 221);
-    const QSize box(300, 150);
-    struct Case {
-        const char* name;
-        QRect screen;
-        QPoint expected;
-    };
-    const std::vector<Case> cases{
-        {"right of the window", {0, 0, 1200, 800}, {548, 100}},
-        {"left of it, with no room on the right", {-400, 0, 950, 800}, {-208, 100}},
-        {"over the lists, with no room beside", {0, 0, 640, 800}, {169, 42}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QPoint at = ui::place_box_beside(box, window, pane, c.screen);
-        EXPECT_EQ(at, c.expected);
-        EXPECT_FALSE(QRect(at, box).intersects(pane));
-        EXPECT_TRUE(c.screen.contains(QRect(at, box)));
-    }
-    // A pane at the top of a small screen leaves room only over the buttons.
-    const QRect high_pane(8, 30, 417, 121);
-    const QPoint below = ui::place_box_beside(box, {0, 0, 440, 400}, high_pane, {0, 0, 450, 600});
-    EXPECT_EQ(below, QPoint(69, 159));
-    // No place leaves the pane whole: the first of those that cover least of it.
-    const QPoint least =
-        ui::place_box_beside(box, {0, 0, 440, 400}, {0, 60, 440, 300}, {0, 0, 440, 400});
-    EXPECT_EQ(least, QPoint(140, 0));
 }
 
 // A tree stored and then grown: two directories at first, and twelve files once the

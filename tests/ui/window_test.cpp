@@ -1,7 +1,7 @@
-#include "ui/help_text.h"
-#include "ui/layout.h"
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
+#include "view/help_text.h"
+#include "view/layout.h"
 #include "window_rig.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@
 namespace arborin::testing {
 namespace {
 
-using ui::kHelpText;
+using view::kHelpText;
 
 TEST(MainWindow, StartsWithTheManualTheYellowLightAnEmptyBarAndFocusInDir1) {
     WindowRig rig;
@@ -106,20 +106,20 @@ TEST(MainWindow, TabOrderFollowsTheTabIndexes) {
 }
 
 // The controls' places in pixels as the layout rules give them for the window's outer size.
-ui::WindowLayout expected_places(const QSize& outer) {
-    ui::WindowLayout current = ui::design_layout();
+view::WindowLayout expected_places(const QSize& outer) {
+    view::WindowLayout current = view::design_layout();
     current.lights.width = current.lights.height = ui::to_twips(34);
-    for (ui::TwipRect* place : {&current.dir1, &current.file1, &current.command5,
-                                &current.progress_bar1, &current.command1}) {
+    for (view::TwipRect* place : {&current.dir1, &current.file1, &current.command5,
+                                  &current.progress_bar1, &current.command1}) {
         *place = ui::to_twips(ui::to_pixels(*place));
     }
-    return ui::layout(ui::to_twips(outer.width()), ui::to_twips(outer.height()), current,
-                      ui::snap_to_pixels);
+    return view::layout(ui::to_twips(outer.width()), ui::to_twips(outer.height()), current,
+                        ui::snap_to_pixels);
 }
 
 void expect_laid_out(const WindowRig& rig, const QSize& outer) {
-    const ui::WindowLayout l = expected_places(outer);
-    const std::vector<std::pair<const char*, ui::TwipRect>> places{
+    const view::WindowLayout l = expected_places(outer);
+    const std::vector<std::pair<const char*, view::TwipRect>> places{
         {"Dir1", l.dir1},
         {"File1", l.file1},
         {"Command5", l.command5},
@@ -174,7 +174,7 @@ TEST(MainWindow, CannotBeMadeSmallerThanTheLayoutAllows) {
         EXPECT_GE(child->width(), 0) << child->objectName().toStdString();
         EXPECT_GE(child->height(), 0) << child->objectName().toStdString();
     }
-    const ui::TwipSize smallest = ui::minimum_outer_size();
+    const view::TwipSize smallest = view::minimum_outer_size();
     EXPECT_GE(ui::to_twips(rig.window->frameGeometry().width()), smallest.width);
     EXPECT_GE(ui::to_twips(rig.window->frameGeometry().height()), smallest.height);
 }

@@ -1,6 +1,6 @@
-#include "ui/help_text.h"
+#include "view/help_text.h"
 
-namespace arborin::ui {
+namespace arborin::view {
 
 // Kept as one literal with explicit CR LF so that the text is exactly what the pane shows.
 const std::string_view kHelpText =
@@ -73,4 +73,4 @@ const std::string_view kHelpText =
     "accept the deletion when you are sure. Right-click this pane to save the report in a "
     "file; F1 brings this manual back.\r\n";
 
-} // namespace arborin::ui
+} // namespace arborin::view

@@ -1,8 +1,8 @@
-#include "ui/layout.h"
+#include "view/layout.h"
 
 #include <cmath>
 
-namespace arborin::ui {
+namespace arborin::view {
 
 namespace {
 
@@ -114,4 +114,4 @@ TwipSize minimum_outer_size(const FitNeeds& needs) {
     return size;
 }
 
-} // namespace arborin::ui
+} // namespace arborin::view

@@ -1,10 +1,10 @@
-#include "ui/help_text.h"
+#include "view/help_text.h"
 
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-namespace arborin::ui {
+namespace arborin::view {
 namespace {
 
 std::vector<std::string> crlf_split(std::string_view text) {
@@ -69,4 +69,4 @@ TEST(HelpText, NamesTheVersionTheProjectDeclares) {
 }
 
 } // namespace
-} // namespace arborin::ui
+} // namespace arborin::view

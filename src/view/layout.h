@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace arborin::ui {
+namespace arborin::view {
 
 // The window maps twips to logical pixels at 15 twips to a pixel.
 inline constexpr double kTwipsPerPixel = 15;
@@ -70,4 +70,4 @@ struct TwipSize {
 };
 TwipSize minimum_outer_size(const FitNeeds& needs = {});
 
-} // namespace arborin::ui
+} // namespace arborin::view

@@ -1,9 +1,9 @@
-#include "ui/layout.h"
+#include "view/layout.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
-namespace arborin::ui {
+namespace arborin::view {
 namespace {
 
 std::vector<const TwipRect*> all_places(const WindowLayout& l) {
@@ -109,4 +109,4 @@ TEST(Layout, SmallestWindowHoldsEveryControlAndIsTight) {
 }
 
 } // namespace
-} // namespace arborin::ui
+} // namespace arborin::view
