@@ -1,0 +1,69 @@
+; The 64-bit installer of Arborin for Windows, built on any system by makensis:
+;   makensis -DVERSION=0.1.0 -DPROGRAM=path/to/arborin.exe -DOUTFILE=arborin-setup.exe arborin.nsi
+; Installs arborin.exe into Program Files with a Start-menu entry and an uninstaller that
+; Windows lists under installed programs. /S installs and uninstalls without a question.
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!ifndef VERSION | PROGRAM | OUTFILE
+  !error "VERSION, PROGRAM and OUTFILE must be defined"
+!endif
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Arborin"
+
+Name "Arborin"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\Arborin"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "Arborin"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "Arborin installer"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "The Arborin developers"
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Function .onInit
+  SetRegView 64
+FunctionEnd
+
+Function un.onInit
+  SetRegView 64
+FunctionEnd
+
+Section "Arborin"
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  File "/oname=arborin.exe" "${PROGRAM}"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The program's working directory decides where archives collect: the user's documents,
+  ; never Program Files, which a user cannot write.
+  SetOutPath "$DOCUMENTS"
+  CreateShortcut "$SMPROGRAMS\Arborin.lnk" "$INSTDIR\arborin.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Arborin"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Arborin developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\arborin.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext all
+  ; Only what the installer put there: archives the user kept elsewhere stay.
+  Delete "$SMPROGRAMS\Arborin.lnk"
+  Delete "$INSTDIR\arborin.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

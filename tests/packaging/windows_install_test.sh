@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Windows artefacts under Wine: the zip holds the program, the installer installs it
+# silently with its Start-menu entry and uninstall record, the installed program starts its
+# window and ends when the window is closed, and the uninstaller removes all it installed.
+#   windows_install_test.sh SETUP_EXE ZIP VERSION
+# Runs inside the Wine prefix that scripts/test-windows prepares (WINEPREFIX set, a
+# wineserver up).
+set -euo pipefail
+
+setup=$1
+zip=$2
+version=$3
+: "${WINEPREFIX:?needs the Wine prefix of scripts/test-windows}"
+
+fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+readonly uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Arborin'
+# Where the installer puts the program unless told otherwise.
+readonly target='C:\Program Files\Arborin'
+readonly unix_target="$WINEPREFIX/drive_c/Program Files/Arborin"
+readonly shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Arborin.lnk"
+
+check_zip() {
+    [[ $(unzip -Z1 "$zip") == arborin.exe ]] || fail "the zip should hold arborin.exe alone"
+}
+
+install_silently() {
+    rm -rf "$unix_target"
+    wine "$setup" /S </dev/null
+    [[ -f $unix_target/arborin.exe ]] || fail "no arborin.exe in $unix_target"
+    cmp -s <(unzip -p "$zip" arborin.exe) "$unix_target/arborin.exe" ||
+        fail "the installed program is not the one in the zip"
+    [[ -f $unix_target/uninstall.exe ]] || fail "no uninstaller"
+    [[ -f $shortcut ]] || fail "no Start-menu entry"
+    wine reg query "$uninstall_key" /v DisplayVersion </dev/null | grep -q "$version" ||
+        fail "no uninstall record for version $version"
+}
+
+# Starts the installed program, waits for its window, closes it as the user would and
+# expects the program to end by itself.
+run_installed_program() {
+    local work="$WINEPREFIX/drive_c/arborin-run"
+    mkdir -p "$work"
+    (cd "$work" && exec wine "$target\\arborin.exe" </dev/null >/dev/null 2>&1) &
+    local program=$!
+    local closed=0
+    for _ in $(seq 60); do
+        # Without /F taskkill asks the process's windows to close; it fails while there is
+        # no window yet.
+        if wine taskkill /IM arborin.exe </dev/null >/dev/null 2>&1; then
+            closed=1
+            break
+        fi
+        sleep 0.5
+    done
+    if ((closed == 0)); then
+        kill "$program" 2>/dev/null || true
+        fail "the installed program showed no window"
+    fi
+    local status=0
+    for _ in $(seq 40); do
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.25
+    done
+    if kill -0 "$program" 2>/dev/null; then
+        kill "$program" 2>/dev/null || true
+        fail "the installed program did not end when its window was closed"
+    fi
+    wait "$program" || status=$?
+    ((status == 0)) || fail "the installed program ended with status $status"
+}
+
+uninstall_silently() {
+    # The uninstaller runs from a copy of itself in TEMP, so that it can remove itself: wine
+    # returns before it has finished, and the test waits for its work.
+    wine "$target\\uninstall.exe" /S </dev/null
+    for _ in $(seq 60); do
+        [[ -e $unix_target ]] || break
+        sleep 0.5
+    done
+    [[ ! -e $unix_target ]] || fail "left behind: $(ls -A "$unix_target")"
+    [[ ! -e $shortcut ]] || fail "Start-menu entry left behind"
+    if wine reg query "$uninstall_key" </dev/null >/dev/null 2>&1; then
+        fail "uninstall record left behind"
+    fi
+}
+
+check_zip
+install_silently
+run_installed_program
+uninstall_silently
+echo "Windows zip, installer and uninstaller: OK"
