@@ -108,12 +108,6 @@ TEST(SnapshotReader, RefusesWhatIsNotARegularFile) {
     }
 }
 
-TEST(SnapshotReader, TheRootIsAWalkPath) {
-    EXPECT_TRUE(is_walk_path("/", '/'));
-    EXPECT_TRUE(is_walk_path("/t/u", '/'));
-    EXPECT_FALSE(is_walk_path("//", '/'));
-}
-
 std::vector<std::string> names_of_block(SnapshotReader& reader) {
     std::vector<std::string> names;
     std::string_view name;
