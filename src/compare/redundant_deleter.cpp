@@ -117,9 +117,8 @@ std::optional<std::string> RedundantDeleter::reach(std::string_view asked) {
     }
     // The way down is spelled as the walk spelled it; dir is that spelling already unless
     // names ignore case.
-    const std::string respelled = names_.by_bytes() || below->empty()
-                                      ? std::string()
-                                      : join_path(root_, *below, sep_);
+    const std::string respelled =
+        names_.by_bytes() || below->empty() ? std::string() : join_path(root_, *below, sep_);
     const std::string_view dir = names_.by_bytes() ? asked
                                  : below->empty()  ? std::string_view(root_)
                                                    : std::string_view(respelled);

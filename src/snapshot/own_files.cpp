@@ -4,8 +4,8 @@
 
 namespace arborin {
 
-OwnFiles::OwnFiles(std::string data_dir, std::string junk_name, std::string target_name,
-                   char sep, NameMatch names)
+OwnFiles::OwnFiles(std::string data_dir, std::string junk_name, std::string target_name, char sep,
+                   NameMatch names)
     : names_(std::move(names)), sep_(sep), data_dir_key_(names_.key(data_dir)),
       junk_key_(names_.key(junk_name)), target_name_(std::move(target_name)),
       lock_key_(names_.key(kLockFileName)), replacement_key_(names_.key(kReplacementPrefix)) {}

@@ -40,30 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PathCase{"/", true, true, "/"}, PathCase{"/t", true, true, "/"},
                       PathCase{"/t/u", true, true, "/t"}, PathCase{"//", true, false, "/"},
                       PathCase{"/t/", true, false, "/t"}, PathCase{"/t//u", true, false, "/t/"},
-                      PathCase{"/t/./u", true, false, "/t/."},
-                      PathCase{"/t/..", true, false, "/t"}, PathCase{"t/u", false, false, "t"},
-                      PathCase{"t", false, false, "t"}, PathCase{"", false, false, ""},
+                      PathCase{"/t/./u", true, false, "/t/."}, PathCase{"/t/..", true, false, "/t"},
+                      PathCase{"t/u", false, false, "t"}, PathCase{"t", false, false, "t"},
+                      PathCase{"", false, false, ""},
                       // A backslash is part of a name here.
                       PathCase{"/a\\b", true, true, "/"},
                       PathCase{R"(C:\)", false, false, R"(C:\)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DrivePaths,
-    ::testing::Values(PathCase{R"(C:\)", true, true, R"(C:\)"},
-                      PathCase{R"(d:\)", true, true, R"(d:\)"},
-                      PathCase{R"(C:\DATA)", true, true, R"(C:\)"},
-                      PathCase{R"(C:\Program Files\My Tools)", true, true, R"(C:\Program Files)"},
-                      PathCase{R"(C:\DATA\)", true, false, R"(C:\DATA)"},
-                      PathCase{R"(C:\\DATA)", true, false, R"(C:\)"},
-                      PathCase{R"(C:\DATA\..\WINDOWS)", true, false, R"(C:\DATA\..)"},
-                      PathCase{R"(C:\DATA\.)", true, false, R"(C:\DATA)"},
-                      PathCase{"C:", false, false, "C:"},
-                      PathCase{"C:DATA", false, false, "C:DATA"},
-                      PathCase{R"(\DATA)", false, false, ""},
-                      PathCase{"C:/DATA", false, false, "C:/DATA"},
-                      PathCase{R"(1:\DATA)", false, false, "1:"},
-                      PathCase{R"(CD:\DATA)", false, false, "CD:"},
-                      PathCase{"/", false, false, "/"}));
+    ::testing::Values(
+        PathCase{R"(C:\)", true, true, R"(C:\)"}, PathCase{R"(d:\)", true, true, R"(d:\)"},
+        PathCase{R"(C:\DATA)", true, true, R"(C:\)"},
+        PathCase{R"(C:\Program Files\My Tools)", true, true, R"(C:\Program Files)"},
+        PathCase{R"(C:\DATA\)", true, false, R"(C:\DATA)"},
+        PathCase{R"(C:\\DATA)", true, false, R"(C:\)"},
+        PathCase{R"(C:\DATA\..\WINDOWS)", true, false, R"(C:\DATA\..)"},
+        PathCase{R"(C:\DATA\.)", true, false, R"(C:\DATA)"}, PathCase{"C:", false, false, "C:"},
+        PathCase{"C:DATA", false, false, "C:DATA"}, PathCase{R"(\DATA)", false, false, ""},
+        PathCase{"C:/DATA", false, false, "C:/DATA"}, PathCase{R"(1:\DATA)", false, false, "1:"},
+        PathCase{R"(CD:\DATA)", false, false, "CD:"}, PathCase{"/", false, false, "/"}));
 
 TEST(NameMatch, ComparesBytesUnlessThePlatformGivesKeys) {
     const NameMatch bytes;
