@@ -37,6 +37,13 @@ class CaseBlindCheck : public TreeRig {
         return asked;
     }
 
+    // The file check asked once, deleted the redundant file and kept the other.
+    void expect_file_deletion(const std::string& deleted, const std::string& kept) const {
+        EXPECT_EQ(queries(), std::vector<std::string>{"O.K to delete redundant files"});
+        EXPECT_FALSE(fs::exists(deleted));
+        EXPECT_TRUE(fs::exists(kept));
+    }
+
     std::string archive_line() const {
         return "(archive name is " + engine.state.archive_name + " )";
     }
@@ -80,9 +87,7 @@ TEST_F(CaseBlindCheck, RealDifferencesAreStillFoundBesideARename) {
                     "redundant File " + at("new.txt"), kDashes, " 1 missing Files",
                     " 1 redundant Files", "", at("new.txt") + " Deleted"}) +
             archive_line());
-    EXPECT_EQ(queries(), std::vector<std::string>{"O.K to delete redundant files"});
-    EXPECT_FALSE(fs::exists(at("new.txt")));
-    EXPECT_TRUE(fs::exists(at("A.txt")));
+    expect_file_deletion(at("new.txt"), at("A.txt"));
     EXPECT_EQ(surface.light, Light::Red);
 }
 
@@ -102,9 +107,7 @@ TEST_F(CaseBlindCheck, AnArchiveSpellingTheTreeOtherwisePairsItsBlocks) {
                                           "redundant File " + at("extra.txt"), kDashes,
                                           " 1 redundant Files", "", at("extra.txt") + " Deleted"}) +
                                   archive_line());
-    EXPECT_EQ(queries(), std::vector<std::string>{"O.K to delete redundant files"});
-    EXPECT_FALSE(fs::exists(at("extra.txt")));
-    EXPECT_TRUE(fs::exists(at("keep.txt")));
+    expect_file_deletion(at("extra.txt"), at("keep.txt"));
     EXPECT_EQ(surface.light, Light::Green);
 }
 
