@@ -1,7 +1,6 @@
 #include "compare/comparison.h"
+#include "support/case_blind_platform.h"
 
-#include <algorithm>
-#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -30,12 +29,7 @@ class Comparison : public ::testing::TestWithParam<ComparisonCase> {};
 // in the other list would give them.
 TEST_P(Comparison, FindsWhatEachListLacks) {
     const auto& c = GetParam();
-    const NameMatch folded([](std::string_view name) {
-        std::string key(name);
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](char ch) { return static_cast<char>(std::tolower(ch)); });
-        return key;
-    });
+    const NameMatch folded = testing::ascii_case_blind_names();
     const Findings found =
         compare_entries(c.stored, c.current, c.ignore_case ? folded : NameMatch{});
     EXPECT_EQ(found.missing, c.missing);

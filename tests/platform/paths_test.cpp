@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "support/case_blind_platform.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -68,13 +69,7 @@ TEST(NameMatch, ComparesBytesUnlessThePlatformGivesKeys) {
     EXPECT_FALSE(bytes.same("a.txt", "A.TXT"));
     EXPECT_EQ(bytes.key("A.TXT"), "A.TXT");
 
-    const NameMatch folded([](std::string_view name) {
-        std::string key(name);
-        for (char& c : key) {
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        }
-        return key;
-    });
+    const NameMatch folded = testing::ascii_case_blind_names();
     EXPECT_FALSE(folded.by_bytes());
     EXPECT_TRUE(folded.same("a.txt", "A.TXT"));
     EXPECT_FALSE(folded.same("a.txt", "b.txt"));

@@ -1,12 +1,18 @@
 #pragma once
 
 #include "platform/letter_case.h"
+#include "platform/paths.h"
 #include "support/forwarding_platform.h"
 
 #include <string>
 #include <string_view>
 
 namespace arborin::testing {
+
+// Names matched as the double below matches them: ASCII letters without regard to case.
+inline NameMatch ascii_case_blind_names() {
+    return NameMatch([](std::string_view name) { return lower_case(std::string(name)); });
+}
 
 // The native platform as a system whose names ignore case would present it: names that
 // differ only in the case of ASCII letters share a key. With unicode_names, archive text is
