@@ -48,6 +48,12 @@ inline std::string join_path(std::string_view dir, std::string_view name, char s
     return path;
 }
 
+// Where roots are drives, the system also takes '/' for a separator, so no name holds one:
+// a part with it would lead where its spelling does not say.
+inline bool has_second_separator(std::string_view part, const PathStyle& style) {
+    return style.drive_roots && part.find('/') != std::string_view::npos;
+}
+
 // A directory path as the walk writes it: a root, then parts each after one separator, no
 // separator at its end (a root aside), no empty part and no "." or ".." part. Any other
 // spelling would name a directory that the walk lists under another path, so that it would be
@@ -63,7 +69,7 @@ inline bool is_walk_path(std::string_view path, const PathStyle& style) {
     for (std::size_t at = root; at <= path.size();) {
         const std::size_t next = std::min(path.find(style.separator, at), path.size());
         const std::string_view part = path.substr(at, next - at);
-        if (part.empty() || part == "." || part == "..") {
+        if (part.empty() || part == "." || part == ".." || has_second_separator(part, style)) {
             return false;
         }
         at = next + 1;

@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{R"(C:\\DATA)", true, false, R"(C:\)"},
         PathCase{R"(C:\DATA\..\WINDOWS)", true, false, R"(C:\DATA\..)"},
         PathCase{R"(C:\DATA\.)", true, false, R"(C:\DATA)"}, PathCase{"C:", false, false, "C:"},
+        // The system takes '/' for a separator too: no name holds one.
+        PathCase{R"(C:\DATA\a/..)", true, false, R"(C:\DATA)"},
+        PathCase{R"(C:\DATA/..\x)", true, false, R"(C:\DATA/..)"},
         PathCase{"C:DATA", false, false, "C:DATA"}, PathCase{R"(\DATA)", false, false, ""},
         PathCase{"C:/DATA", false, false, "C:/DATA"}, PathCase{R"(1:\DATA)", false, false, "1:"},
         PathCase{R"(CD:\DATA)", false, false, "CD:"}, PathCase{"/", false, false, "/"}));
