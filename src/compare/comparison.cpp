@@ -48,14 +48,27 @@ class EntrySet {
     std::size_t mask_ = 0;
 };
 
+std::vector<std::string> keys_of(std::span<const std::string> entries, const NameMatch& names) {
+    std::vector<std::string> keys;
+    keys.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        keys.push_back(names.key(entry));
+    }
+    return keys;
+}
+
 } // namespace
 
-Findings compare_entries(std::span<const std::string> stored,
-                         std::span<const std::string> current) {
+Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current,
+                         const NameMatch& names) {
     Findings findings;
-    // An unchanged directory gives the same entries in the same order: no sets to build.
+    // An unchanged directory gives the same entries in the same order: no sets to build, and
+    // no keys.
     if (std::ranges::equal(stored, current)) {
         return findings;
+    }
+    if (!names.by_bytes()) {
+        return compare_entries(keys_of(stored, names), keys_of(current, names));
     }
     const EntrySet present(current);
     for (std::size_t i = 0; i < stored.size(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/paths.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -16,7 +18,10 @@ struct Findings {
     std::vector<std::size_t> redundant; // positions in the current list
 };
 
-// Compares in linear time through hash sets; an unchanged list costs one pass.
-Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current);
+// Compares in linear time through hash sets; an unchanged list costs one pass. Where names
+// ignore case, entries are matched by their keys, each computed once; the findings still
+// point at the entries as each list spells them.
+Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current,
+                         const NameMatch& names = {});
 
 } // namespace arborin

@@ -1,6 +1,6 @@
 #include "compare/redundant_deleter.h"
 
-#include "platform/paths.h"
+#include <algorithm>
 
 namespace arborin {
 
@@ -30,8 +30,8 @@ std::string no_longer_seen(const std::string& step) {
 
 RedundantDeleter::RedundantDeleter(const Platform& platform, std::string root,
                                    const SeenDirectories& seen, Hooks hooks)
-    : platform_(platform), root_(std::move(root)), sep_(platform.separator()), seen_(seen),
-      hooks_(std::move(hooks)) {}
+    : platform_(platform), root_(std::move(root)), style_(platform.path_style()),
+      sep_(style_.separator), names_(name_match(platform)), seen_(seen), hooks_(std::move(hooks)) {}
 
 void RedundantDeleter::pass_over(std::string_view path, std::string_view reason) {
     hooks_.report(std::string(path) + " was not deleted: " + std::string(reason));
@@ -43,17 +43,37 @@ void RedundantDeleter::report_failure(std::string_view path, std::string_view re
     all_deleted_ = false;
 }
 
-// A path that a damaged junk file could hold: not below the checked directory, or with a
-// part that would lead out of it.
-std::optional<std::string> RedundantDeleter::outside_tree(std::string_view dir) const {
-    if (dir == root_) {
+// Refuses a path that a damaged junk file could hold: not below the checked directory, or
+// with a part that would lead out of it.
+std::optional<std::string_view> RedundantDeleter::below_root(std::string_view dir) const {
+    if (names_.same(dir, root_)) {
+        return std::string_view();
+    }
+    if (!is_walk_path(dir, style_)) {
         return std::nullopt;
     }
     const std::string prefix = join_path(root_, {}, sep_);
-    if (dir.size() <= prefix.size() || !dir.starts_with(prefix) || !is_walk_path(dir, sep_)) {
-        return "it is not inside " + root_;
+    if (names_.by_bytes()) {
+        if (dir.size() <= prefix.size() || !dir.starts_with(prefix)) {
+            return std::nullopt;
+        }
+        return dir.substr(prefix.size());
     }
-    return std::nullopt;
+    // Spelled in another case, the checked directory may take other bytes: dir's part that
+    // stands for it ends at the separator that ends the prefix's last part.
+    std::size_t end = 0;
+    std::size_t from = 0;
+    for (auto parts = std::count(prefix.begin(), prefix.end(), sep_); parts > 0; --parts) {
+        end = dir.find(sep_, from);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        from = end + 1;
+    }
+    if (end + 1 >= dir.size() || !names_.same(dir.substr(0, end + 1), prefix)) {
+        return std::nullopt;
+    }
+    return dir.substr(end + 1);
 }
 
 // The checked directory, opened once: it must still be the directory the walk started in.
@@ -87,13 +107,21 @@ std::optional<std::string> RedundantDeleter::open_below(const std::string& step,
     return std::nullopt;
 }
 
-std::optional<std::string> RedundantDeleter::reach(std::string_view dir) {
-    if (auto why = outside_tree(dir)) {
-        return why;
+std::optional<std::string> RedundantDeleter::reach(std::string_view asked) {
+    const auto below = below_root(asked);
+    if (!below) {
+        return "it is not inside " + root_;
     }
     if (auto why = open_root()) {
         return why;
     }
+    // The way down is spelled as the walk spelled it; dir is that spelling already unless
+    // names ignore case.
+    const std::string respelled =
+        names_.by_bytes() || below->empty() ? std::string() : join_path(root_, *below, sep_);
+    const std::string_view dir = names_.by_bytes() ? asked
+                                 : below->empty()  ? std::string_view(root_)
+                                                   : std::string_view(respelled);
     // Keeps the open directories that lead towards dir, then opens the rest of the way.
     std::size_t kept = 1;
     while (kept < open_.size() && dir.starts_with(open_[kept].path) &&
@@ -114,7 +142,7 @@ std::optional<std::string> RedundantDeleter::reach(std::string_view dir) {
 }
 
 void RedundantDeleter::delete_directory(const std::string& dir) {
-    if (dir == root_) {
+    if (names_.same(dir, root_)) {
         pass_over(dir, "it is the checked directory itself");
         return;
     }
@@ -154,8 +182,7 @@ void RedundantDeleter::delete_file(const std::string& path) {
         pass_over(path, "it is not inside " + root_);
         return;
     }
-    const std::string_view dir =
-        at == 0 ? std::string_view(path).substr(0, 1) : std::string_view(path).substr(0, at);
+    const std::string_view dir = parent_path(path, style_);
     if (auto why = reach(dir)) {
         pass_over(path, *why);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "snapshot/listing.h"
 #include "snapshot/seen_directories.h"
@@ -19,7 +20,9 @@ namespace arborin {
 // that no link put in the way, before or during the deletion, can lead it elsewhere. Every
 // directory on the way must still be the one the check's walk saw. Each deletion is
 // reported by a line written before it; what is passed over or fails gets a line that says
-// why, and the deletion goes on with the next entry.
+// why, and the deletion goes on with the next entry. Where names ignore case, a path may spell
+// the checked directory in another case; the way down follows the checked directory's own
+// spelling, under which the walk saw its directories.
 class RedundantDeleter {
   public:
     struct Hooks {
@@ -50,14 +53,18 @@ class RedundantDeleter {
     std::optional<std::string> reach(std::string_view dir);
     std::optional<std::string> open_root();
     std::optional<std::string> open_below(const std::string& step, std::string_view name);
-    std::optional<std::string> outside_tree(std::string_view dir) const;
+    // The part of dir below the checked directory (empty for the checked directory itself);
+    // nothing when dir is not inside the checked tree.
+    std::optional<std::string_view> below_root(std::string_view dir) const;
 
     void pass_over(std::string_view path, std::string_view reason);
     void report_failure(std::string_view path, std::string_view reason);
 
     const Platform& platform_;
     std::string root_;
+    PathStyle style_;
     char sep_;
+    NameMatch names_;
     const SeenDirectories& seen_;
     Hooks hooks_;
     std::optional<std::string> root_problem_;

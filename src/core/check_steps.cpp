@@ -26,7 +26,7 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure) {
 bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root) {
     const auto& s = engine.state;
     engine.red();
-    if (archive_root != s.scan_root) {
+    if (!engine.names().same(archive_root, s.scan_root)) {
         engine.surface().append_line("The archive " + s.archive_name + " was stored for " +
                                      std::string(archive_root) + ", not for " + s.scan_root +
                                      " : nothing is offered for deletion");

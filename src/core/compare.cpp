@@ -39,7 +39,7 @@ void Engine::compare() {
 
     const auto stored = entries_of(s.stored_list, s.stored_count);
     const auto current = entries_of(s.current_list, s.current_count);
-    const Findings findings = compare_entries(stored, current);
+    const Findings findings = compare_entries(stored, current, names_);
     for (const std::size_t i : findings.missing) {
         surface_.append_line(finding_line("Missing", s.kind, stored[i]));
     }

@@ -18,11 +18,13 @@ constexpr std::string_view kFilesMissing = "Files are missing , restore them or 
 // The archive's blocks, handed out to match the junk file's. While the two files list their
 // directories in the same order the archive is read in step; from the first block that
 // differs on, an index of where each of its blocks starts finds the block of the directory
-// asked for, so the files of two different directories are never compared.
+// asked for, so the files of two different directories are never compared. Where names ignore
+// case, a directory is found however either file spells it.
 class ArchiveBlocks {
   public:
-    ArchiveBlocks(const Platform& platform, const std::string& archive)
-        : platform_(platform), archive_(archive), reader_(platform, archive, kArchiveRole) {
+    ArchiveBlocks(const Platform& platform, const NameMatch& names, const std::string& archive)
+        : platform_(platform), names_(names), archive_(archive),
+          reader_(platform, archive, kArchiveRole) {
         unpaired_ = reader_.next_block();
         first_path_ = reader_.block_path();
     }
@@ -36,20 +38,22 @@ class ArchiveBlocks {
             if (!unpaired_) {
                 unpaired_ = reader_.next_block();
             }
-            if (unpaired_ && reader_.block_path() == dir) {
+            if (unpaired_ && names_.same(reader_.block_path(), dir)) {
                 unpaired_ = false;
                 ++paired_;
                 return reader_;
             }
             build_index();
         }
-        const auto found = index_->find(dir);
+        const std::string key = names_.by_bytes() ? std::string() : names_.key(dir);
+        const auto found =
+            index_->find(names_.by_bytes() ? std::string_view(dir) : std::string_view(key));
         if (found == index_->end()) {
             reader_.fail("it has no block for the directory " + dir +
                          ", which the junk file lists");
         }
         reader_.seek(found->second);
-        if (!reader_.next_block() || reader_.block_path() != dir) {
+        if (!reader_.next_block() || !names_.same(reader_.block_path(), dir)) {
             reader_.fail("it changed while the check read it");
         }
         ++paired_;
@@ -68,6 +72,11 @@ class ArchiveBlocks {
   private:
     void build_index() {
         blocks_ = list_blocks(platform_, archive_, kArchiveRole);
+        if (!names_.by_bytes()) {
+            for (std::string& path : blocks_.paths) {
+                path = names_.key(path);
+            }
+        }
         index_.emplace();
         index_->reserve(blocks_.paths.size());
         for (std::size_t i = 0; i < blocks_.paths.size(); ++i) {
@@ -84,12 +93,13 @@ class ArchiveBlocks {
     }
 
     const Platform& platform_;
+    const NameMatch& names_;
     std::string archive_;
     SnapshotReader reader_;
     std::string first_path_;
     bool unpaired_ = false; // the reader stands on a block not yet handed out
     std::size_t paired_ = 0;
-    BlockList blocks_; // the index's keys are views of these paths
+    BlockList blocks_; // the index's keys are views of these paths (or of their keys)
     std::optional<std::unordered_map<std::string_view, BlockPosition>> index_;
 };
 
@@ -127,6 +137,13 @@ class BlockNames {
     std::vector<std::size_t> ends_;
 };
 
+// The temporary directory is lower-cased and matched without regard to case everywhere;
+// where the platform's names ignore case, as the platform matches them.
+bool is_temp_dir(const NameMatch& names, std::string_view dir_prefix, std::string_view temp_dir) {
+    return names.by_bytes() ? equal_ignoring_case(dir_prefix, temp_dir)
+                            : names.same(dir_prefix, temp_dir);
+}
+
 } // namespace
 
 // The second stage of a check, run when both files list the same directories: compares the
@@ -161,7 +178,7 @@ std::optional<std::string> Engine::compare_file_blocks() {
     try {
         const FlagScope block_by_block(s.file_mode);
         SnapshotReader junk(platform_, s.junk_file, kJunkRole);
-        ArchiveBlocks archive(platform_, s.archive_name);
+        ArchiveBlocks archive(platform_, names_, s.archive_name);
         BlockNames current_names;
         BlockNames stored_names;
         std::size_t level = 0;
@@ -179,7 +196,7 @@ std::optional<std::string> Engine::compare_file_blocks() {
             stored_names.read(archive.block_for(dir));
             // The system's temporary directory changes all the time; its subdirectories
             // are compared like any others.
-            if (stored_names != current_names && !equal_ignoring_case(s.dir_prefix, s.temp_dir)) {
+            if (stored_names != current_names && !is_temp_dir(names_, s.dir_prefix, s.temp_dir)) {
                 current_names.to_entries(s.dir_prefix, s.current_list);
                 s.current_count = s.current_list.size();
                 stored_names.to_entries(s.dir_prefix, s.stored_list);

@@ -3,7 +3,8 @@
 namespace arborin {
 
 Engine::Engine(const Platform& platform, FeedbackSurface& surface)
-    : Dir1(platform), File1(platform), platform_(platform), surface_(surface) {
+    : Dir1(platform), File1(platform), platform_(platform), names_(name_match(platform)),
+      surface_(surface) {
     // Both lists stand on the working directory from the start; that first path raises no
     // Change.
     const std::string start = platform_.current_directory();

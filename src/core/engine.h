@@ -3,6 +3,7 @@
 #include "core/feedback.h"
 #include "core/flag_scope.h"
 #include "core/window_state.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "snapshot/dir_list.h"
 #include "snapshot/file_list.h"
@@ -63,6 +64,8 @@ class Engine {
     const Platform& platform() const { return platform_; }
     FeedbackSurface& surface() { return surface_; }
     char sep() const { return platform_.separator(); }
+    // How the platform matches names and paths: byte for byte, or ignoring case.
+    const NameMatch& names() const { return names_; }
 
     WindowState state;
     DirList Dir1;
@@ -113,6 +116,7 @@ class Engine {
     void light(Light which);
 
     const Platform& platform_;
+    NameMatch names_;
     FeedbackSurface& surface_;
 };
 

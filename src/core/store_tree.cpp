@@ -90,11 +90,11 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     s.store_ok = true;
     const FlagScope walking(s.busy);
     const std::string start = Dir1.path();
-    const OwnFiles own{s.home_dir, std::string(last_component(s.junk_file, sep())),
-                       std::string(last_component(s.target_file, sep()))};
+    const OwnFiles own(s.home_dir, std::string(last_component(s.junk_file, sep())),
+                       std::string(last_component(s.target_file, sep())), sep(), names_);
     ListingPtr start_listing;
     const auto read = [&](const DirectoryHandle& directory, const std::string& path) {
-        auto listing = without_own_files(read_listing(directory, path), own, sep());
+        auto listing = own.leave_out(read_listing(directory, path));
         if (seen != nullptr) {
             seen->record(listing->path, listing->identity);
         }

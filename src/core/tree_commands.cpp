@@ -62,7 +62,7 @@ void Engine::tell_whose_archive_is_replaced() {
     const auto& s = state;
     try {
         SnapshotReader archive(platform_, s.archive_name, kArchiveRole);
-        if (archive.next_block() && archive.block_path() != Dir1.path()) {
+        if (archive.next_block() && !names_.same(archive.block_path(), Dir1.path())) {
             surface_.append_text(s.nl);
             surface_.append_line("The archive " + s.archive_name + " holds the snapshot of " +
                                  archive.block_path() + " , not of " + Dir1.path() + " .");

@@ -1,10 +1,39 @@
 #pragma once
 
+// Pure rules for paths and names, given how the platform spells and compares them.
+
+#include "platform/platform.h"
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace arborin {
+
+// How long the root at the start of a path is: 1 for "/", 3 for a drive root such as "C:\"
+// (a letter, a colon, the separator); 0 when the path does not start with a root.
+inline std::size_t root_length(std::string_view path, const PathStyle& style) {
+    if (!style.drive_roots) {
+        return !path.empty() && path.front() == style.separator ? 1 : 0;
+    }
+    const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return path.size() >= 3 && is_letter(path[0]) && path[1] == ':' && path[2] == style.separator
+               ? 3
+               : 0;
+}
+
+// Directory paths in a snapshot are absolute: they start with a root.
+inline bool is_absolute_path(std::string_view path, const PathStyle& style) {
+    return root_length(path, style) > 0;
+}
+
+// A root and nothing else.
+inline bool is_root_path(std::string_view path, const PathStyle& style) {
+    const std::size_t root = root_length(path, style);
+    return root > 0 && root == path.size();
+}
 
 // A child's full path: the parent, a separator unless the parent already ends with one
 // (only a root does), then the name.
@@ -19,20 +48,28 @@ inline std::string join_path(std::string_view dir, std::string_view name, char s
     return path;
 }
 
-// A directory path as the walk writes it: absolute, no separator at its end (a root aside),
-// no empty part and no "." or ".." part. Any other spelling would name a directory that the
-// walk lists under another path, so that it would be reported missing and redundant at once.
-inline bool is_walk_path(std::string_view path, char sep) {
-    if (path.empty() || path.front() != sep) {
+// Where roots are drives, the system also takes '/' for a separator, so no name holds one:
+// a part with it would lead where its spelling does not say.
+inline bool has_second_separator(std::string_view part, const PathStyle& style) {
+    return style.drive_roots && part.find('/') != std::string_view::npos;
+}
+
+// A directory path as the walk writes it: a root, then parts each after one separator, no
+// separator at its end (a root aside), no empty part and no "." or ".." part. Any other
+// spelling would name a directory that the walk lists under another path, so that it would be
+// reported missing and redundant at once.
+inline bool is_walk_path(std::string_view path, const PathStyle& style) {
+    const std::size_t root = root_length(path, style);
+    if (root == 0) {
         return false;
     }
-    if (path.size() == 1) {
+    if (root == path.size()) {
         return true;
     }
-    for (std::size_t at = 1; at <= path.size();) {
-        const std::size_t next = std::min(path.find(sep, at), path.size());
+    for (std::size_t at = root; at <= path.size();) {
+        const std::size_t next = std::min(path.find(style.separator, at), path.size());
         const std::string_view part = path.substr(at, next - at);
-        if (part.empty() || part == "." || part == "..") {
+        if (part.empty() || part == "." || part == ".." || has_second_separator(part, style)) {
             return false;
         }
         at = next + 1;
@@ -44,6 +81,47 @@ inline bool is_walk_path(std::string_view path, char sep) {
 inline std::string_view last_component(std::string_view path, char sep) {
     const auto at = path.rfind(sep);
     return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+// The parent of a full path: the path without its last part, or the root when only one part
+// follows it. A root, or a path without a separator, is its own parent.
+inline std::string_view parent_path(std::string_view path, const PathStyle& style) {
+    if (is_root_path(path, style)) {
+        return path;
+    }
+    const auto at = path.rfind(style.separator);
+    if (at == std::string_view::npos) {
+        return path;
+    }
+    return path.substr(0, std::max(at, root_length(path, style)));
+}
+
+// How names, and paths, are matched where they must be equal: byte for byte, or, where the
+// platform's names ignore case, by the key the platform gives each name. A key costs a
+// conversion, so whoever compares one name many times computes its key once.
+class NameMatch {
+  public:
+    using KeyFunction = std::function<std::string(std::string_view)>;
+
+    NameMatch() = default; // byte for byte
+    explicit NameMatch(KeyFunction key) : key_(std::move(key)) {}
+
+    bool by_bytes() const { return !key_; }
+    std::string key(std::string_view name) const { return key_ ? key_(name) : std::string(name); }
+    bool same(std::string_view a, std::string_view b) const {
+        return a == b || (key_ && key_(a) == key_(b));
+    }
+
+  private:
+    KeyFunction key_;
+};
+
+// The platform's way of matching names; it must outlive the match.
+inline NameMatch name_match(const Platform& platform) {
+    if (!platform.path_style().names_ignore_case) {
+        return {};
+    }
+    return NameMatch([&platform](std::string_view name) { return platform.name_key(name); });
 }
 
 } // namespace arborin

@@ -37,6 +37,8 @@ class DirList {
     std::string list(int index) const;
     // How many entries stand above the subdirectories: the open directory and its ancestors.
     int ancestor_count() const;
+    // How the paths of the entries are spelled.
+    PathStyle path_style() const { return platform_.path_style(); }
 
     const Listing& listing() const { return *current_.get(); }
     const ListingPtr& shared_listing() const { return current_.get(); }

@@ -1,5 +1,7 @@
 #include "snapshot/listing.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -83,19 +85,7 @@ ListingPtr empty_listing(const std::string& path) {
 }
 
 std::string parent_path(const Platform& platform, const std::string& path) {
-    if (platform.is_root(path)) {
-        return path;
-    }
-    const char sep = platform.separator();
-    const auto at = path.rfind(sep);
-    if (at == std::string::npos) {
-        return path;
-    }
-    std::string parent = path.substr(0, at);
-    if (parent.empty() || platform.is_root(parent + sep)) {
-        parent.push_back(sep);
-    }
-    return parent;
+    return std::string(parent_path(path, platform.path_style()));
 }
 
 } // namespace arborin

@@ -1,51 +1,77 @@
 #include "snapshot/own_files.h"
 
-#include "platform/paths.h"
-
 #include <algorithm>
 
 namespace arborin {
 
-namespace {
+OwnFiles::OwnFiles(std::string data_dir, std::string junk_name, std::string target_name, char sep,
+                   NameMatch names)
+    : names_(std::move(names)), sep_(sep), data_dir_key_(names_.key(data_dir)),
+      junk_key_(names_.key(junk_name)), target_name_(std::move(target_name)),
+      lock_key_(names_.key(kLockFileName)), replacement_key_(names_.key(kReplacementPrefix)) {}
 
-// The name of the data directory when it is a subdirectory of the listed one.
-std::optional<std::string_view> data_dir_child(const Listing& listing, const OwnFiles& own,
-                                               char sep) {
-    const std::string_view data_dir(own.data_dir);
+bool OwnFiles::is_scratch(std::string_view name) const {
+    if (names_.by_bytes()) {
+        return name == junk_key_ || name == lock_key_ || name.starts_with(replacement_key_);
+    }
+    const std::string key = names_.key(name);
+    return key == junk_key_ || key == lock_key_ || key.starts_with(replacement_key_);
+}
+
+bool OwnFiles::is_data_dir(std::string_view path_key) const {
+    return path_key == data_dir_key_;
+}
+
+// The data directory's name, as a key, when it is a subdirectory of the listed one.
+std::optional<std::string_view> OwnFiles::data_dir_child(std::string_view path_key) const {
+    const std::string_view data_dir(data_dir_key_);
     // Most directories of a walk are not on the way to the data directory: they cost no copy.
-    if (!data_dir.starts_with(listing.path)) {
+    if (!data_dir.starts_with(path_key)) {
         return std::nullopt;
     }
-    const std::string parent = join_path(listing.path, {}, sep);
+    const std::string parent = join_path(path_key, {}, sep_);
     if (data_dir.size() <= parent.size() || !data_dir.starts_with(parent)) {
         return std::nullopt;
     }
     const std::string_view rest = data_dir.substr(parent.size());
-    if (rest.find(sep) != std::string_view::npos) {
+    if (rest.find(sep_) != std::string_view::npos) {
         return std::nullopt;
     }
     return rest;
 }
 
-} // namespace
+bool OwnFiles::lists_target(const std::vector<std::string>& files) const {
+    if (names_.by_bytes()) {
+        return std::binary_search(files.begin(), files.end(), target_name_);
+    }
+    const std::string target = names_.key(target_name_);
+    return std::ranges::any_of(files,
+                               [&](const std::string& name) { return names_.key(name) == target; });
+}
 
-ListingPtr without_own_files(ListingPtr listing, const OwnFiles& own, char sep) {
-    const bool is_data_dir = listing->path == own.data_dir;
-    const auto child = data_dir_child(*listing, own, sep);
-    if (!is_data_dir && !child) {
+ListingPtr OwnFiles::leave_out(ListingPtr listing) const {
+    std::string path_key;
+    if (!names_.by_bytes()) {
+        path_key = names_.key(listing->path);
+    }
+    const std::string_view path = names_.by_bytes() ? std::string_view(listing->path) : path_key;
+    const bool in_data_dir = is_data_dir(path);
+    const auto child = data_dir_child(path);
+    if (!in_data_dir && !child) {
         return listing;
     }
     auto kept = std::make_shared<Listing>(*listing);
-    if (is_data_dir) {
+    if (in_data_dir) {
         auto& files = kept->files;
-        std::erase_if(files, [&own](const std::string& name) { return own.is_scratch(name); });
-        const auto at = std::lower_bound(files.begin(), files.end(), own.target_name);
-        if (!own.is_scratch(own.target_name) && (at == files.end() || *at != own.target_name)) {
-            files.insert(at, own.target_name);
+        std::erase_if(files, [this](const std::string& name) { return is_scratch(name); });
+        if (!is_scratch(target_name_) && !lists_target(files)) {
+            files.insert(std::lower_bound(files.begin(), files.end(), target_name_), target_name_);
         }
     }
     if (child) {
-        std::erase(kept->subdirs, *child);
+        std::erase_if(kept->subdirs, [&](const std::string& name) {
+            return names_.by_bytes() ? name == *child : names_.key(name) == *child;
+        });
     }
     return kept;
 }

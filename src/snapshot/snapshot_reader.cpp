@@ -1,5 +1,7 @@
 #include "snapshot/snapshot_reader.h"
 
+#include "platform/utf8.h"
+
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -38,12 +40,8 @@ SnapshotError::SnapshotError(std::string_view role, std::string_view path, std::
     : std::runtime_error("The " + std::string(role) + " " + std::string(path) +
                          " cannot be used : " + std::string(problem)) {}
 
-bool is_absolute_path(std::string_view path, char sep) {
-    return !path.empty() && path.front() == sep;
-}
-
 SnapshotReader::SnapshotReader(const Platform& platform, std::string path, std::string_view role)
-    : path_(std::move(path)), role_(role), sep_(platform.separator()) {
+    : platform_(platform), path_(std::move(path)), role_(role), style_(platform.path_style()) {
     try {
         file_ = platform.open_snapshot(path_);
     } catch (const FileServiceError& failure) {
@@ -107,6 +105,16 @@ void SnapshotReader::check_characters(std::string_view line) const {
     }
 }
 
+// Where names are Unicode, text that is not UTF-8 was written in the legacy code page; where
+// they are bytes, every line is taken as it is.
+std::string_view SnapshotReader::as_utf8(std::string_view line) {
+    if (!style_.names_are_unicode || is_valid_utf8(line)) {
+        return line;
+    }
+    converted_ = platform_.legacy_text_to_utf8(line);
+    return converted_;
+}
+
 // The next line without its line break. False at the end of the file.
 bool SnapshotReader::read_line(std::string_view& line) {
     // What was searched before a refill is not searched again: a long line costs its length.
@@ -125,6 +133,7 @@ bool SnapshotReader::read_line(std::string_view& line) {
             }
             line = {start, length};
             check_characters(line);
+            line = as_utf8(line);
             return true;
         }
         searched = end_ - begin_;
@@ -167,10 +176,10 @@ bool SnapshotReader::next_block() {
     if (line.empty()) {
         fail(line_text(line_number_) + " is empty where a directory path is due");
     }
-    if (!is_absolute_path(line, sep_)) {
+    if (!is_absolute_path(line, style_)) {
         fail(line_text(line_number_) + ", " + quoted(line) + ", is not an absolute directory path");
     }
-    if (!is_walk_path(line, sep_)) {
+    if (!is_walk_path(line, style_)) {
         fail(line_text(line_number_) + ", " + quoted(line) +
              ", is not a directory path as a walk writes it (a separator at its end, an empty "
              "part, or a \".\" or \"..\" part)");
@@ -194,7 +203,7 @@ bool SnapshotReader::next_name(std::string_view& name) {
         expect_ = Expect::PathLine;
         return false;
     }
-    if (!is_bare_name(line, sep_)) {
+    if (!is_bare_name(line, style_.separator)) {
         fail(line_text(line_number_) + ", " + quoted(line) + ", is not a bare file name");
     }
     name = line;
@@ -227,11 +236,21 @@ BlockList list_blocks(const Platform& platform, const std::string& path, std::st
         blocks.paths.push_back(reader.block_path());
         blocks.positions.push_back(reader.block_position());
     }
+    // Where names ignore case, two spellings of one directory repeat it too.
+    const NameMatch names = name_match(platform);
+    std::vector<std::string> keys;
+    if (!names.by_bytes()) {
+        keys.reserve(blocks.paths.size());
+        for (const std::string& block_path : blocks.paths) {
+            keys.push_back(names.key(block_path));
+        }
+    }
+    const std::vector<std::string>& compared = names.by_bytes() ? blocks.paths : keys;
     // The paths no longer move once the list is complete, so views of them can be keys.
     std::unordered_map<std::string_view, std::size_t> first_block;
-    first_block.reserve(blocks.paths.size());
-    for (std::size_t i = 0; i < blocks.paths.size(); ++i) {
-        const auto [earlier, fresh] = first_block.try_emplace(blocks.paths[i], i);
+    first_block.reserve(compared.size());
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        const auto [earlier, fresh] = first_block.try_emplace(compared[i], i);
         if (!fresh) {
             reader.fail(line_text(blocks.positions[i].line + 1) + " repeats the directory " +
                         quoted(blocks.paths[i]) + " of " +

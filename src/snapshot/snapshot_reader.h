@@ -23,10 +23,6 @@ class SnapshotError : public std::runtime_error {
     SnapshotError(std::string_view role, std::string_view path, std::string_view problem);
 };
 
-// Directory paths in a snapshot are absolute. The one place that says what that means, so
-// that a port with drive letters changes only this.
-bool is_absolute_path(std::string_view path, char sep);
-
 // Where a directory block starts: the byte offset and number of its empty line.
 struct BlockPosition {
     std::uint64_t offset = 0;
@@ -37,7 +33,9 @@ struct BlockPosition {
 // most, and checks the format as it goes: an empty line opens every block, a path line (an
 // absolute path) follows it, then bare file names. Lines may end with CR LF or LF alone; the
 // last line must end with a line break too, since the writer always ends it with one and a
-// file without it was cut short. Every break of the format throws SnapshotError.
+// file without it was cut short. Every break of the format throws SnapshotError. Where the
+// platform's names are Unicode, a line that is not valid UTF-8 was written in the legacy code
+// page and is read as the same text in UTF-8.
 class SnapshotReader {
   public:
     // Opens the file; throws SnapshotError when it cannot be opened or is not a regular file.
@@ -70,10 +68,12 @@ class SnapshotReader {
     bool read_line(std::string_view& line);
     bool fill();
     void check_characters(std::string_view line) const;
+    std::string_view as_utf8(std::string_view line);
 
+    const Platform& platform_;
     std::string path_;
     std::string role_;
-    char sep_;
+    PathStyle style_;
     std::unique_ptr<InputFile> file_;
 
     std::vector<char> buffer_;
@@ -84,6 +84,7 @@ class SnapshotReader {
     std::uint64_t buffer_offset_ = 0;   // file offset of buffer_[0]
     std::uint64_t line_number_ = 0;     // the last line read
     std::uint64_t line_offset_ = 0;     // where the last line read starts
+    std::string converted_;             // the last line read, when it had to be converted
 
     Expect expect_ = Expect::BlockStart;
     BlockPosition next_start_; // the empty line that opens the next block, once read
@@ -92,7 +93,8 @@ class SnapshotReader {
 };
 
 // The path lines of a whole snapshot in file order, with where each block starts. A
-// directory with two blocks breaks the format: a tree holds each directory once.
+// directory with two blocks breaks the format: a tree holds each directory once, and where
+// names ignore case two paths that differ only in case are one directory.
 struct BlockList {
     std::vector<std::string> paths;
     std::vector<BlockPosition> positions;

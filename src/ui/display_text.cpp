@@ -1,5 +1,7 @@
 #include "ui/display_text.h"
 
+#include "platform/utf8.h"
+
 #include <array>
 
 namespace arborin::ui {
@@ -13,42 +15,6 @@ void append_escape(std::string& out, unsigned char byte) {
     out.append("\\x");
     out.push_back(kHexDigits[byte >> 4]);
     out.push_back(kHexDigits[byte & 0x0F]);
-}
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the valid UTF-8 sequence that starts at text[at], or 0 when there is none
-// (overlong forms, surrogates and values above U+10FFFF are not valid).
-std::size_t valid_sequence_length(std::string_view text, std::size_t at) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!is_continuation(byte(at + i))) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 bool shows_as_escape(unsigned char c) {
@@ -86,7 +52,7 @@ void append_display(std::string& out, std::string_view bytes) {
             ++i;
             continue;
         }
-        const std::size_t length = valid_sequence_length(bytes, i);
+        const std::size_t length = utf8_sequence_length(bytes, i);
         if (length == 0) {
             append_escape(out, c);
             ++i;

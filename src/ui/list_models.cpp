@@ -1,5 +1,6 @@
 #include "ui/list_models.h"
 
+#include "platform/paths.h"
 #include "snapshot/dir_list.h"
 #include "snapshot/file_list.h"
 #include "ui/display_text.h"
@@ -13,12 +14,8 @@ namespace {
 constexpr int kIndentPixels = 12;
 
 // The name an entry shows: its last path component, or the whole path for a root.
-std::string shown_name(const std::string& path) {
-    const auto at = path.find_last_of("/\\");
-    if (at == std::string::npos || at + 1 == path.size()) {
-        return path;
-    }
-    return path.substr(at + 1);
+std::string shown_name(const std::string& path, const PathStyle& style) {
+    return is_root_path(path, style) ? path : std::string(last_component(path, style.separator));
 }
 
 } // namespace
@@ -34,8 +31,9 @@ void DirListModel::refresh() {
     beginResetModel();
     ancestors_.clear();
     const int above = list_.ancestor_count();
+    const PathStyle style = list_.path_style();
     for (int index = -above; index <= -1; ++index) {
-        ancestors_.push_back(shown_name(list_.list(index)));
+        ancestors_.push_back(shown_name(list_.list(index), style));
     }
     subdirectories_ = static_cast<int>(list_.list_count());
     endResetModel();

@@ -1,4 +1,5 @@
 #include "compare/comparison.h"
+#include "support/case_blind_platform.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -15,6 +16,7 @@ struct ComparisonCase {
     std::vector<std::string> current;
     Positions missing;
     Positions redundant;
+    bool ignore_case = false; // matched by keys that fold ASCII letters
 };
 
 void PrintTo(const ComparisonCase& c, std::ostream* out) {
@@ -27,7 +29,9 @@ class Comparison : public ::testing::TestWithParam<ComparisonCase> {};
 // in the other list would give them.
 TEST_P(Comparison, FindsWhatEachListLacks) {
     const auto& c = GetParam();
-    const Findings found = compare_entries(c.stored, c.current);
+    const NameMatch folded = testing::ascii_case_blind_names();
+    const Findings found =
+        compare_entries(c.stored, c.current, c.ignore_case ? folded : NameMatch{});
     EXPECT_EQ(found.missing, c.missing);
     EXPECT_EQ(found.redundant, c.redundant);
 }
@@ -43,7 +47,19 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"RepeatedRedundantEntryCountsTwice", {"a"}, {"n", "a", "n"}, {}, {0, 2}},
         ComparisonCase{"AllNew", {}, {"p", "q"}, {}, {0, 1}},
         ComparisonCase{"AllGone", {"p", "q"}, {}, {0, 1}, {}},
-        ComparisonCase{"NamesDifferingInCaseDiffer", {"a.txt"}, {"A.TXT"}, {0}, {0}}),
+        ComparisonCase{"NamesDifferingInCaseDiffer", {"a.txt"}, {"A.TXT"}, {0}, {0}},
+        ComparisonCase{"IgnoringCaseARenameIsNoDifference",
+                       {"/t/a.txt", "/t/Sub"},
+                       {"/t/SUB", "/t/A.TXT"},
+                       {},
+                       {},
+                       true},
+        ComparisonCase{
+            "IgnoringCaseRealDifferencesStay", {"a.txt", "old"}, {"new", "A.txt"}, {1}, {0}, true},
+        ComparisonCase{
+            "IgnoringCaseTwoSpellingsMissingCountTwice", {"a", "A"}, {}, {0, 1}, {}, true},
+        ComparisonCase{
+            "IgnoringCaseOneEntryMatchesBothSpellings", {"x"}, {"X", "x"}, {}, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Many entries, one changed: the sets find it whatever the size.

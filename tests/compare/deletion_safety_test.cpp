@@ -1,3 +1,5 @@
+#include "compare/redundant_deleter.h"
+#include "support/case_blind_platform.h"
 #include "support/tree_rig.h"
 
 #include <atomic>
@@ -186,6 +188,40 @@ TEST_F(DeletionSafety, AMountPointInsideTheTreeIsNotCrossed) {
     EXPECT_TRUE(fs::exists(outside + "/f.txt"));
     EXPECT_TRUE(reported(at("N/M") + " was not deleted: " + at("N/M") + " is a mount point"))
         << surface.report;
+}
+
+// Where names ignore case a path may spell the checked directory in other capitals: it is
+// still inside the tree, and the way down follows the spelling the walk saw. A path beside
+// the tree or leading out of it is refused whatever its case.
+TEST(CaseBlindDeletion, FindsTheCheckedDirectoryInAnotherCaseAndNothingBesideIt) {
+    TempDir scratch;
+    const std::string tree = scratch / "tree";
+    make_tree(tree, {"new/a.txt", "old.txt"});
+    make_tree(scratch / "treex", {"new/b.txt"});
+    const NativePlatform native;
+    const CaseBlindPlatform blind(native);
+    SeenDirectories seen;
+    for (const std::string& dir : {tree, tree + "/new"}) {
+        seen.record(dir, native.open_directory(dir)->identity());
+    }
+    std::vector<std::string> lines;
+    RedundantDeleter deleter(
+        blind, tree, seen,
+        {[&lines](std::string_view line) { lines.emplace_back(line); }, [](const ListingPtr&) {}});
+    const std::string up = scratch / "TREE";
+
+    deleter.delete_file(up + "/old.txt");
+    deleter.delete_directory(up + "/new");
+    deleter.delete_directory(scratch / "TREEX/new");
+    deleter.delete_file(up + "/../treex/new/b.txt");
+
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         up + "/old.txt Deleted", up + "/new/a.txt Deleted", up + "/new Deleted",
+                         scratch / "TREEX/new was not deleted: it is not inside " + tree,
+                         up + "/../treex/new/b.txt was not deleted: it is not inside " + tree}));
+    EXPECT_FALSE(fs::exists(tree + "/old.txt"));
+    EXPECT_FALSE(fs::exists(tree + "/new"));
+    EXPECT_TRUE(fs::exists(scratch / "treex/new/b.txt"));
 }
 
 } // namespace

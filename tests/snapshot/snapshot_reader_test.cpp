@@ -1,4 +1,5 @@
 #include "snapshot/snapshot_reader.h"
+#include "support/case_blind_platform.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +109,6 @@ TEST(SnapshotReader, RefusesWhatIsNotARegularFile) {
     }
 }
 
-TEST(SnapshotReader, TheRootIsAWalkPath) {
-    EXPECT_TRUE(is_walk_path("/", '/'));
-    EXPECT_TRUE(is_walk_path("/t/u", '/'));
-    EXPECT_FALSE(is_walk_path("//", '/'));
-}
-
 std::vector<std::string> names_of_block(SnapshotReader& reader) {
     std::vector<std::string> names;
     std::string_view name;
@@ -134,6 +129,58 @@ TEST(SnapshotReader, ReadsLinesEndedByLineFeedAloneLikeCrLf) {
     using Names = std::vector<std::string>;
     EXPECT_EQ(blocks, (std::vector<std::pair<std::string, Names>>{
                           {"/t", Names{"a", "b"}}, {"/t/u", Names{}}, {"/t/v", Names{"c"}}}));
+}
+
+struct TextCase {
+    const char* what;
+    bool unicode_names;
+    std::string path;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ArchiveText : public ::testing::TestWithParam<TextCase> {};
+
+// Where names are Unicode, a line that is not UTF-8 was written in the legacy code page (here
+// Latin-1) and is read as UTF-8; a line that is UTF-8 already stays as it is. Where names are
+// bytes, every line is read as it is.
+TEST_P(ArchiveText, LinesThatAreNotUtf8AreLegacyTextOnlyWhereNamesAreUnicode) {
+    const auto& c = GetParam();
+    TempDir dir;
+    write_file(dir / "j", crlf_lines({"", "/t/caf\xE9", "\xE9t\xE9", "na\xC3\xAFve", "plain"}));
+    const CaseBlindPlatform platform(kPlatform, c.unicode_names);
+    SnapshotReader reader(platform, dir / "j", kJunkRole);
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(reader.block_path(), c.path) << c.what;
+    EXPECT_EQ(names_of_block(reader), c.names) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, ArchiveText,
+                         ::testing::Values(TextCase{"unicode names",
+                                                    true,
+                                                    "/t/caf\xC3\xA9",
+                                                    {"\xC3\xA9t\xC3\xA9", "na\xC3\xAFve", "plain"}},
+                                           TextCase{"byte names",
+                                                    false,
+                                                    "/t/caf\xE9",
+                                                    {"\xE9t\xE9", "na\xC3\xAFve", "plain"}}));
+
+TEST(SnapshotReader, DirectoriesRepeatedInAnotherCaseAreRefusedWhereCaseIsIgnored) {
+    TempDir dir;
+    write_file(dir / "j", crlf_lines({"", "/t", "", "/t/sub", "", "/t/SUB"}));
+    EXPECT_EQ(list_blocks(kPlatform, dir / "j", kJunkRole).paths.size(), 3u);
+    const CaseBlindPlatform blind(kPlatform);
+    try {
+        (void)list_blocks(blind, dir / "j", kJunkRole);
+        ADD_FAILURE() << "accepted";
+    } catch (const SnapshotError& failure) {
+        EXPECT_EQ(std::string(failure.what()), "The junk file " + (dir / "j") +
+                                                   " cannot be used : line 6 repeats the "
+                                                   "directory \"/t/SUB\" of line 4");
+    }
 }
 
 // Blocks and lines that straddle the reader's buffer, and a line longer than the buffer.

@@ -4,6 +4,7 @@
 #include "core/memory_surface.h"
 #include "support/temp_tree.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,18 +13,25 @@ namespace arborin::testing {
 
 // An engine on scratch directories: "data" is the working directory (so the data
 // directory), "sys" stands in for the system directory, "fixed" for the fixed data directory.
+// The engine sees the native platform, or a double made around it.
 struct EngineRig {
+    using Wrap = std::function<std::unique_ptr<Platform>(const Platform& native)>;
+
     TempDir scratch;
     std::string data = scratch / "data";
     std::string sys = scratch / "sys";
     std::string fixed = scratch / "fixed";
     NativePlatform platform;
+    std::unique_ptr<Platform> double_platform;
     MemorySurface surface;
     std::unique_ptr<Engine> engine;
 
-    EngineRig() : platform(make_locations()) {
+    explicit EngineRig(const Wrap& wrap = {}) : platform(make_locations()) {
         fs::create_directories(data);
         fs::create_directories(sys);
+        if (wrap) {
+            double_platform = wrap(platform);
+        }
     }
 
     PlatformLocations make_locations() const {
@@ -37,7 +45,8 @@ struct EngineRig {
     // Creates the engine and runs its start-up, with the help text in the report pane.
     Engine& start(std::string_view help_text = "help") {
         surface.report = std::string(help_text);
-        engine = std::make_unique<Engine>(platform, surface);
+        engine = std::make_unique<Engine>(
+            double_platform ? *double_platform : static_cast<const Platform&>(platform), surface);
         engine->Load();
         return *engine;
     }

@@ -13,6 +13,8 @@ namespace arborin::testing {
 // checked through the buttons with the prompts' answers scripted.
 class TreeRig : public ::testing::Test {
   protected:
+    explicit TreeRig(const EngineRig::Wrap& wrap = {}) : rig(wrap) {}
+
     EngineRig rig;
     Engine& engine = rig.start();
     MemorySurface& surface = rig.surface;

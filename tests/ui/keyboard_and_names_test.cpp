@@ -65,6 +65,17 @@ TEST(Names, NotValidUtf8ShowWithEscapesInTheListsAndThePaneAndSaveAsTheyAre) {
     EXPECT_EQ(read_file(saved), "archive " + archive + " Not found !second line\r\n");
 }
 
+// A backslash is part of a name here: the open directory shows its whole last component.
+TEST(Names, ABackslashInADirectorysNameIsNoSeparator) {
+    WindowRig rig;
+    make_tree(rig.data + "/back\\slash", {"inner/"});
+    rig.show();
+    rig.double_click_dir1("back\\slash");
+    EXPECT_EQ(rig.window->engine().Dir1.path(), rig.data + "/back\\slash");
+    EXPECT_EQ(rig.dir1()->currentIndex().data().toString(), "back\\slash");
+    EXPECT_GE(rig.dir1_row("inner"), 0);
+}
+
 TEST(ReportMenu, OffersSaveReportAndAFailedSaveSaysWhy) {
     WindowRig rig;
     rig.show();

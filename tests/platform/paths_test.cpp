@@ -1,0 +1,83 @@
+#include "platform/paths.h"
+#include "support/case_blind_platform.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+
+namespace arborin {
+namespace {
+
+constexpr PathStyle kSlash{};
+constexpr PathStyle kDrives{'\\', true, true, true};
+
+struct PathCase {
+    const char* path;
+    bool absolute;
+    bool walk_path;
+    const char* parent;
+};
+
+void expect_rules(const PathCase& c, const PathStyle& style) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(is_absolute_path(c.path, style), c.absolute);
+    EXPECT_EQ(is_walk_path(c.path, style), c.walk_path);
+    EXPECT_EQ(parent_path(c.path, style), c.parent);
+}
+
+class SlashPaths : public ::testing::TestWithParam<PathCase> {};
+class DrivePaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(SlashPaths, FollowTheRootSlash) {
+    expect_rules(GetParam(), kSlash);
+}
+
+TEST_P(DrivePaths, FollowTheDriveRoots) {
+    expect_rules(GetParam(), kDrives);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SlashPaths,
+    ::testing::Values(PathCase{"/", true, true, "/"}, PathCase{"/t", true, true, "/"},
+                      PathCase{"/t/u", true, true, "/t"}, PathCase{"//", true, false, "/"},
+                      PathCase{"/t/", true, false, "/t"}, PathCase{"/t//u", true, false, "/t/"},
+                      PathCase{"/t/./u", true, false, "/t/."}, PathCase{"/t/..", true, false, "/t"},
+                      PathCase{"t/u", false, false, "t"}, PathCase{"t", false, false, "t"},
+                      PathCase{"", false, false, ""},
+                      // A backslash is part of a name here.
+                      PathCase{"/a\\b", true, true, "/"},
+                      PathCase{R"(C:\)", false, false, R"(C:\)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DrivePaths,
+    ::testing::Values(
+        PathCase{R"(C:\)", true, true, R"(C:\)"}, PathCase{R"(d:\)", true, true, R"(d:\)"},
+        PathCase{R"(C:\DATA)", true, true, R"(C:\)"},
+        PathCase{R"(C:\Program Files\My Tools)", true, true, R"(C:\Program Files)"},
+        PathCase{R"(C:\DATA\)", true, false, R"(C:\DATA)"},
+        PathCase{R"(C:\\DATA)", true, false, R"(C:\)"},
+        PathCase{R"(C:\DATA\..\WINDOWS)", true, false, R"(C:\DATA\..)"},
+        PathCase{R"(C:\DATA\.)", true, false, R"(C:\DATA)"}, PathCase{"C:", false, false, "C:"},
+        // The system takes '/' for a separator too: no name holds one.
+        PathCase{R"(C:\DATA\a/..)", true, false, R"(C:\DATA)"},
+        PathCase{R"(C:\DATA/..\x)", true, false, R"(C:\DATA/..)"},
+        PathCase{"C:DATA", false, false, "C:DATA"}, PathCase{R"(\DATA)", false, false, ""},
+        PathCase{"C:/DATA", false, false, "C:/DATA"}, PathCase{R"(1:\DATA)", false, false, "1:"},
+        PathCase{R"(CD:\DATA)", false, false, "CD:"}, PathCase{"/", false, false, "/"}));
+
+TEST(NameMatch, ComparesBytesUnlessThePlatformGivesKeys) {
+    const NameMatch bytes;
+    EXPECT_TRUE(bytes.by_bytes());
+    EXPECT_TRUE(bytes.same("a.txt", "a.txt"));
+    EXPECT_FALSE(bytes.same("a.txt", "A.TXT"));
+    EXPECT_EQ(bytes.key("A.TXT"), "A.TXT");
+
+    const NameMatch folded = testing::ascii_case_blind_names();
+    EXPECT_FALSE(folded.by_bytes());
+    EXPECT_TRUE(folded.same("a.txt", "A.TXT"));
+    EXPECT_FALSE(folded.same("a.txt", "b.txt"));
+    EXPECT_EQ(folded.key(R"(C:\DATA)"), R"(c:\data)");
+}
+
+} // namespace
+} // namespace arborin

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace arborin::testing {
+
+// A platform that hands every call to another one: test doubles derive from it and change
+// only what they are about.
+class ForwardingPlatform : public Platform {
+  public:
+    explicit ForwardingPlatform(const Platform& real) : real_(real) {}
+
+    char separator() const override { return real_.separator(); }
+    bool is_root(std::string_view path) const override { return real_.is_root(path); }
+    PathStyle path_style() const override { return real_.path_style(); }
+    std::string name_key(std::string_view name) const override { return real_.name_key(name); }
+    std::string legacy_text_to_utf8(std::string_view text) const override {
+        return real_.legacy_text_to_utf8(text);
+    }
+    std::string current_directory() const override { return real_.current_directory(); }
+    std::optional<std::string> windows_directory() const override {
+        return real_.windows_directory();
+    }
+    std::string fixed_data_directory() const override { return real_.fixed_data_directory(); }
+    bool file_exists(std::string_view path, bool directory_option) const override {
+        return real_.file_exists(path, directory_option);
+    }
+    std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const override {
+        return real_.open_directory(path);
+    }
+    std::optional<EntryKind> entry_kind(const std::string& path) const override {
+        return real_.entry_kind(path);
+    }
+    std::unique_ptr<InputFile> open_snapshot(const std::string& path) const override {
+        return real_.open_snapshot(path);
+    }
+    std::unique_ptr<Replacement> replace_file(const std::string& path) const override {
+        return real_.replace_file(path);
+    }
+    void remove_stale_replacements(const std::string& directory) const override {
+        real_.remove_stale_replacements(directory);
+    }
+    std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override {
+        return real_.lock_directory(directory);
+    }
+    std::error_code create_directory(const std::string& path) const override {
+        return real_.create_directory(path);
+    }
+    std::error_code copy_file(const std::string& from, const std::string& to) const override {
+        return real_.copy_file(from, to);
+    }
+    bool same_file(const std::string& a, const std::string& b) const override {
+        return real_.same_file(a, b);
+    }
+
+  private:
+    const Platform& real_;
+};
+
+} // namespace arborin::testing
