@@ -17,8 +17,15 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include "platform/win32_io.h"
+
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -55,7 +62,7 @@ std::optional<FlowRunner> window_runner() {
 #endif
 }
 
-#ifndef ARBORIN_BENCH_WINDOW
+#if !defined(ARBORIN_BENCH_WINDOW) && !defined(_WIN32)
 // The headless driver does not load the window's libraries, so that its own timings and
 // memory are the engine's alone; --window hands the whole call to the driver built with the
 // window, which stands beside it.
@@ -79,11 +86,20 @@ void hand_window_runs_to_sibling(char** argv) {
 // A real directory as the directory list would show it: absolute, links resolved.
 std::string directory_arg(std::string_view what, const std::string& arg) {
     std::error_code ec;
+#ifdef _WIN32
+    // Arguments are UTF-8 here; a narrow path would be read in the ANSI code page.
+    const auto path = fs::canonical(fs::path(arborin::win32::to_utf16(arg, arg)), ec);
+#else
     const auto path = fs::canonical(arg, ec);
+#endif
     if (ec || !fs::is_directory(path, ec)) {
         throw UsageError{std::string(what) + " is not a directory: " + arg};
     }
+#ifdef _WIN32
+    return arborin::win32::to_utf8(path.native(), arg);
+#else
     return path.string();
+#endif
 }
 
 std::int64_t count_arg(std::string_view arg, std::int64_t minimum) {
@@ -216,13 +232,7 @@ int run(std::span<const std::string> args) {
     throw UsageError{"unknown mode: " + mode};
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-#ifndef ARBORIN_BENCH_WINDOW
-    hand_window_runs_to_sibling(argv);
-#endif
-    const std::vector<std::string> args(argv + 1, argv + argc);
+int run_main(const std::vector<std::string>& args) {
     try {
         return run(args);
     } catch (const UsageError& error) {
@@ -236,3 +246,30 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
 }
+
+} // namespace
+
+#ifdef _WIN32
+// The command line arrives as UTF-16 and is passed on as UTF-8; the outcome is written byte
+// for byte (in text mode the C library would turn every LF into CR LF).
+int wmain(int argc, wchar_t** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    std::vector<std::string> args;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            args.push_back(arborin::win32::to_utf8(argv[i], "the command line"));
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "arborin_bench: %s\n", error.what());
+        return kExitUsage;
+    }
+    return run_main(args);
+}
+#else
+int main(int argc, char** argv) {
+#ifndef ARBORIN_BENCH_WINDOW
+    hand_window_runs_to_sibling(argv);
+#endif
+    return run_main(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

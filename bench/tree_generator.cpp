@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace arborin::bench {
 
@@ -15,6 +19,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+// Generated names are ASCII, so the narrow path means the same in any code page.
+void make_directory(const std::string& path) {
+    std::error_code ec;
+    if (!fs::create_directory(path, ec)) {
+        throw std::system_error(ec ? ec : std::make_error_code(std::errc::file_exists),
+                                "cannot create directory " + path);
+    }
+}
+
+void make_file(const std::string& path) {
+    if (fs::exists(path) || !std::ofstream(path, std::ios::binary)) {
+        throw std::system_error(std::make_error_code(std::errc::io_error),
+                                "cannot create file " + path);
+    }
+}
+#else
 [[noreturn]] void fail(const std::string& action, const std::string& path) {
     throw std::system_error(errno, std::generic_category(), action + " " + path);
 }
@@ -34,6 +55,7 @@ void make_file(const std::string& path) {
         fail("cannot close file", path);
     }
 }
+#endif
 
 // Names the entries of one run, all padded to the width of its largest number.
 class Namer {
