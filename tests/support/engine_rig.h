@@ -10,11 +10,13 @@
 
 namespace arborin::testing {
 
-// An engine on scratch directories: "data" is the working directory (so the data
+// An engine on scratch directories: "home" is the working directory (so the data
 // directory), "sys" stands in for the system directory, "fixed" for the fixed data directory.
+// None of them shares a name with a tree the tests store, in any case: where names ignore
+// case, "DATA" would be the data directory itself.
 struct EngineRig {
     TempDir scratch;
-    std::string data = scratch / "data";
+    std::string data = scratch / "home";
     std::string sys = scratch / "sys";
     std::string fixed = scratch / "fixed";
     NativePlatform platform;

@@ -28,6 +28,40 @@ inline std::string utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// The platform's separator, for paths that tests spell themselves.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// A path below a directory, "a/b" spelled as the platform spells it.
+inline std::string below(std::string_view directory, std::string_view sub) {
+    return utf8(native(directory) / native(sub));
+}
+
+// Snapshot text or a message written with POSIX paths ("/t/u"), as this platform spells it:
+// on Windows a path line "/t/u" is "C:\t\u", and a separator inside a name is a backslash.
+inline std::string platform_text(std::string_view posix) {
+#ifdef _WIN32
+    std::string text;
+    for (std::size_t i = 0; i < posix.size(); ++i) {
+        if (posix[i] != '/') {
+            text.push_back(posix[i]);
+            continue;
+        }
+        // A path begins a line or a quotation.
+        if (i == 0 || posix[i - 1] == '\n' || posix[i - 1] == '"') {
+            text.append("C:");
+        }
+        text.push_back('\\');
+    }
+    return text;
+#else
+    return std::string(posix);
+#endif
+}
+
 // A scratch directory removed with everything in it (read-only entries included).
 class TempDir {
   public:
