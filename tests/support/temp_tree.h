@@ -115,14 +115,15 @@ inline std::string read_file(const fs::path& path) {
     return text.str();
 }
 
-// Builds entries under a root: a name ending in '/' is a directory, any other a file.
+// Builds entries under a root: a name ending in '/' is a directory, any other a file. Names
+// are UTF-8.
 inline void make_tree(const fs::path& root, std::initializer_list<std::string_view> entries) {
     fs::create_directories(root);
     for (auto entry : entries) {
         if (!entry.empty() && entry.back() == '/') {
-            fs::create_directories(root / entry.substr(0, entry.size() - 1));
+            fs::create_directories(root / native(entry.substr(0, entry.size() - 1)));
         } else {
-            write_file(root / entry, "x");
+            write_file(root / native(entry), "x");
         }
     }
 }
