@@ -1,6 +1,7 @@
 #include "platform/win32_files.h"
 
 #include "platform/paths.h"
+#include "platform/scratch_files.h"
 #include "platform/win32_directory.h"
 #include "platform/win32_io.h"
 
@@ -201,16 +202,7 @@ std::unique_ptr<Replacement> start_replacement(const std::string& path) {
 }
 
 void remove_stale_replacements_in(const std::string& directory) {
-    try {
-        const auto dir = open_directory_path(directory);
-        for (const auto& entry : dir->list()) {
-            if (entry.kind == EntryKind::File && entry.name.starts_with(kReplacementPrefix)) {
-                (void)dir->remove_file(entry.name);
-            }
-        }
-    } catch (const FileServiceError&) {
-        // Leftovers are never read and the walk leaves them out: one that stays is harmless.
-    }
+    remove_scratch_files_in(directory, open_directory_path);
 }
 
 std::unique_ptr<DirectoryLock> try_lock_directory(const std::string& directory) {

@@ -187,16 +187,7 @@ bool Win32Platform::file_exists(std::string_view path, bool directory_option) co
     if (!attributes || win32::hidden_by_attributes(*attributes)) {
         return false;
     }
-    switch (win32::kind_of_attributes(*attributes)) {
-    case EntryKind::Directory:
-        return directory_option;
-    case EntryKind::File:
-    case EntryKind::Link:
-        return true;
-    case EntryKind::System:
-        return false;
-    }
-    return false;
+    return counts_as_existing(win32::kind_of_attributes(*attributes), directory_option);
 }
 
 std::unique_ptr<DirectoryHandle> Win32Platform::open_directory(const std::string& path) const {

@@ -1,18 +1,11 @@
 // The engine on the Win32 platform, through the same commands as the window: what Windows
 // adds to storing a tree (names outside the legacy code page, paths past 260 characters,
 // hidden and system marks).
+#include "platform/win32_io.h"
 #include "support/engine_rig.h"
 
 #include <gtest/gtest.h>
 #include <string>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 namespace arborin::testing {
 namespace {

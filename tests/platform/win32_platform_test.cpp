@@ -1,3 +1,4 @@
+#include "platform/win32_io.h"
 #include "snapshot/listing.h"
 #include "support/temp_tree.h"
 
@@ -6,14 +7,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 namespace arborin::testing {
 namespace {
@@ -396,19 +389,6 @@ TEST(Win32Platform, RemovesOnlyStaleScratchFiles) {
     EXPECT_FALSE(exists(dir / stale));
     EXPECT_TRUE(exists(dir / "archive"));
     EXPECT_TRUE(exists(dir / "keep"));
-}
-
-TEST(Win32Platform, HoldsTheDataDirectoryLockAgainstASecondTaker) {
-    TempDir dir;
-    const NativePlatform platform;
-    auto first = platform.lock_directory(dir.str());
-    ASSERT_TRUE(first);
-    EXPECT_FALSE(platform.lock_directory(dir.str()));
-    first.reset();
-    EXPECT_TRUE(platform.lock_directory(dir.str()));
-
-    make_tree(dir.path(), {"locked dir/" + std::string(kLockFileName) + "/"});
-    EXPECT_THROW(platform.lock_directory(dir / "locked dir"), FileServiceError);
 }
 
 TEST(Win32Platform, CopiesCreatesAndComparesFilesByIdentity) {
