@@ -23,6 +23,21 @@ enum class EntryKind {
     System,    // anything else (sockets, FIFOs, devices): never listed
 };
 
+// Whether an entry of this kind counts as existing for file_exists: files and links always,
+// directories only when asked for, system entries never.
+inline bool counts_as_existing(EntryKind kind, bool directory_option) {
+    switch (kind) {
+    case EntryKind::Directory:
+        return directory_option;
+    case EntryKind::File:
+    case EntryKind::Link:
+        return true;
+    case EntryKind::System:
+        return false;
+    }
+    return false;
+}
+
 struct DirEntry {
     std::string name;
     EntryKind kind = EntryKind::File;

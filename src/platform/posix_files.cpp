@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 #include "platform/posix_directory.h"
 #include "platform/posix_io.h"
+#include "platform/scratch_files.h"
 
 #include <fcntl.h>
 #include <random>
@@ -169,17 +170,7 @@ std::unique_ptr<Replacement> start_replacement(const std::string& path) {
 }
 
 void remove_stale_replacements_in(const std::string& directory) {
-    std::unique_ptr<DirectoryHandle> dir;
-    try {
-        dir = open_directory_path(directory);
-        for (const auto& entry : dir->list()) {
-            if (entry.kind == EntryKind::File && entry.name.starts_with(kReplacementPrefix)) {
-                (void)dir->remove_file(entry.name);
-            }
-        }
-    } catch (const FileServiceError&) {
-        // Leftovers are never read and the walk leaves them out: one that stays is harmless.
-    }
+    remove_scratch_files_in(directory, open_directory_path);
 }
 
 std::unique_ptr<DirectoryLock> try_lock_directory(const std::string& directory) {

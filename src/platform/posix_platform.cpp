@@ -49,16 +49,7 @@ bool PosixPlatform::file_exists(std::string_view path, bool directory_option) co
     while (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
-    switch (entry_kind(name).value_or(EntryKind::System)) {
-    case EntryKind::Directory:
-        return directory_option;
-    case EntryKind::File:
-    case EntryKind::Link:
-        return true;
-    case EntryKind::System:
-        return false;
-    }
-    return false;
+    return counts_as_existing(entry_kind(name).value_or(EntryKind::System), directory_option);
 }
 
 std::unique_ptr<DirectoryHandle> PosixPlatform::open_directory(const std::string& path) const {

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Ending{"Identical", [](const std::string&) {}, {}, {}, {}, Light::Green, {"a.txt"}, {}},
         Ending{"DirectoryMissing",
-               [](const std::string& t) { fs::remove_all(t + "/S"); },
+               [](const std::string& t) { fs::remove_all(below(t, "S")); },
                {},
                {},
                {kDirsMissing},
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"RedundantDirectoryAndMissingKeptOnCancel",
                [](const std::string& t) {
                    make_tree(t, {"N/x.txt"});
-                   fs::remove_all(t + "/S");
+                   fs::remove_all(below(t, "S"));
                },
                {Answer::Cancel},
                {kDirQuery},
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                {"N/x.txt"},
                {}},
         Ending{"FileMissing",
-               [](const std::string& t) { fs::remove(t + "/S/b.txt"); },
+               [](const std::string& t) { fs::remove(below(t, "S/b.txt")); },
                {},
                {},
                {kFilesMissing},
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"RedundantFilesDeletedOnOk",
                [](const std::string& t) {
                    make_tree(t, {"n.txt", "S/m.txt"});
-                   fs::create_symlink(t + "/a.txt", t + "/S/link");
+                   fs::create_symlink(below(t, "a.txt"), below(t, "S/link"));
                },
                {Answer::Ok},
                {kFileQuery},
@@ -202,15 +202,15 @@ class TemporaryDirectory : public CheckTest, public ::testing::WithParamInterfac
 // The system's temporary directory is passed over whatever the case of its name; its
 // subdirectories are not.
 TEST_P(TemporaryDirectory, IsPassedOverButNotItsSubdirectories) {
-    const std::string temp = rig.sys + "/" + GetParam();
+    const std::string temp = below(rig.sys, GetParam());
     tree = rig.sys;
     store({std::string(GetParam()) + "/old.tmp", std::string(GetParam()) + "/sub/"});
-    fs::remove(temp + "/old.tmp");
+    fs::remove(below(temp, "old.tmp"));
     make_tree(temp, {"new.tmp", "sub/kept.txt"});
     check({Answer::Cancel});
 
     EXPECT_EQ(surface.report, crlf_lines({kDashes, "No errors found with Dirs", "",
-                                          "redundant File " + temp + "/sub/kept.txt", kDashes,
+                                          "redundant File " + below(temp, "sub/kept.txt"), kDashes,
                                           " 1 redundant Files", ""}) +
                                   archive_line());
     EXPECT_EQ(surface.light, Light::Green);
@@ -284,8 +284,8 @@ TEST_F(CheckTest, DeletionNeverFollowsALinkOutOfTheTree) {
                               at("N") + " was not deleted: " + at("N") + " is a symbolic link"})),
               std::string::npos)
         << surface.report;
-    EXPECT_TRUE(fs::exists(outside + "/SUB/f.txt"));
-    EXPECT_TRUE(fs::exists(outside + "/g.txt"));
+    EXPECT_TRUE(fs::exists(below(outside, "SUB/f.txt")));
+    EXPECT_TRUE(fs::exists(below(outside, "g.txt")));
     EXPECT_TRUE(fs::is_symlink(at("N")));
     EXPECT_EQ(surface.light, Light::Yellow);
 }
@@ -305,7 +305,7 @@ TEST_F(CheckTest, FileDeletionNeverGoesThroughALinkedDirectory) {
                   {at("S/new.txt") + " was not deleted: " + at("S") + " is a symbolic link"})),
               std::string::npos)
         << surface.report;
-    EXPECT_TRUE(fs::exists(outside + "/new.txt"));
+    EXPECT_TRUE(fs::exists(below(outside, "new.txt")));
     EXPECT_EQ(surface.light, Light::Yellow);
 }
 
@@ -342,15 +342,15 @@ TEST_F(CheckTest, AnotherDirectorysArchiveOffersNoDeletion) {
 
     EXPECT_EQ(surface.report,
               crlf_lines({"Missing Dir " + first, "redundant Dir " + second,
-                          "redundant Dir " + second + "/D", kDashes, " 1 missing Dirs",
+                          "redundant Dir " + below(second, "D"), kDashes, " 1 missing Dirs",
                           " 2 redundant Dirs", "",
                           "The archive " + engine.state.archive_name + " was stored for " + first +
                               ", not for " + second + " : nothing is offered for deletion"}));
     EXPECT_TRUE(boxes(true).empty());
     EXPECT_EQ(boxes(false), std::vector<std::string>{std::string(kDirsMissing)});
     EXPECT_EQ(surface.light, Light::Red);
-    EXPECT_TRUE(fs::exists(second + "/b.txt"));
-    EXPECT_TRUE(fs::exists(second + "/D"));
+    EXPECT_TRUE(fs::exists(below(second, "b.txt")));
+    EXPECT_TRUE(fs::exists(below(second, "D")));
 }
 
 class BadArchive : public CheckTest, public ::testing::WithParamInterface<int> {};

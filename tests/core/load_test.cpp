@@ -5,6 +5,7 @@
 namespace arborin {
 namespace {
 
+using testing::below;
 using testing::EngineRig;
 namespace fs = std::filesystem;
 
@@ -15,8 +16,8 @@ TEST(Load, ResolvesTheDataDirectoryAndItsPaths) {
     EXPECT_EQ(s.help_text, "the manual");
     EXPECT_EQ(s.win_dir, rig.sys);
     EXPECT_EQ(s.home_dir, rig.data);
-    EXPECT_EQ(s.ini_store, rig.data + "/windows");
-    EXPECT_EQ(s.junk_file, rig.data + "/junk.tmp");
+    EXPECT_EQ(s.ini_store, below(rig.data, "windows"));
+    EXPECT_EQ(s.junk_file, below(rig.data, "junk.tmp"));
     EXPECT_EQ(s.nl, "\r\n");
     EXPECT_EQ(s.archive_name, "");
     EXPECT_FALSE(s.busy);
@@ -37,11 +38,11 @@ TEST(Load, TempDirIsLowerCaseWithTrailingSeparator) {
     NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
     engine.Load();
-    std::string expected = sys + "/temp/";
+    std::string expected = below(sys, "temp/");
     std::transform(expected.begin(), expected.end(), expected.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     EXPECT_EQ(engine.state.temp_dir, expected);
-    EXPECT_NE(engine.state.temp_dir.find("sysdir/temp/"), std::string::npos);
+    EXPECT_NE(engine.state.temp_dir.find(below("sysdir", "temp/")), std::string::npos);
 }
 
 struct MarkerCase {
@@ -59,9 +60,9 @@ TEST_P(LoadMarker, OnlyAVisibleMarkerFileMovesTheDataDirectory) {
     Engine& engine = rig.start();
     const std::string home = GetParam().moves_to_fixed ? rig.fixed : rig.data;
     EXPECT_EQ(engine.state.home_dir, home);
-    EXPECT_EQ(engine.state.ini_store, home + "/windows");
-    EXPECT_EQ(engine.state.junk_file, home + "/junk.tmp");
-    EXPECT_TRUE(fs::is_directory(home + "/windows"));
+    EXPECT_EQ(engine.state.ini_store, below(home, "windows"));
+    EXPECT_EQ(engine.state.junk_file, below(home, "junk.tmp"));
+    EXPECT_TRUE(fs::is_directory(below(home, "windows")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadMarker,
@@ -72,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadMarker,
 
 TEST(Load, IniStorePresentAsFileCreatesNothing) {
     EngineRig rig;
-    testing::write_file(rig.data + "/windows", "not a directory");
+    testing::write_file(below(rig.data, "windows"), "not a directory");
     Engine& engine = rig.start();
-    EXPECT_EQ(engine.state.ini_store, rig.data + "/windows");
-    EXPECT_TRUE(fs::is_regular_file(rig.data + "/windows"));
-    EXPECT_EQ(testing::read_file(rig.data + "/windows"), "not a directory");
+    EXPECT_EQ(engine.state.ini_store, below(rig.data, "windows"));
+    EXPECT_TRUE(fs::is_regular_file(below(rig.data, "windows")));
+    EXPECT_EQ(testing::read_file(below(rig.data, "windows")), "not a directory");
 }
 
 TEST(Load, StartsEvenWhenTheIniStoreCannotBeCreated) {
     EngineRig rig;
-    testing::write_file(rig.data + "/vb32.exe", "marker");
+    testing::write_file(below(rig.data, "vb32.exe"), "marker");
     // The fixed data directory does not exist, so its store cannot be created.
     Engine& engine = rig.start();
     EXPECT_EQ(engine.state.home_dir, rig.fixed);

@@ -6,6 +6,7 @@ namespace arborin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::below;
 using testing::crlf_lines;
 using testing::EngineRig;
 using testing::read_file;
@@ -15,7 +16,7 @@ using testing::read_file;
 struct ExampleTree : ::testing::Test {
     EngineRig rig;
     std::string data_dir = rig.scratch / "DATA";
-    std::string target = rig.data + "/out.snap";
+    std::string target = below(rig.data, "out.snap");
     Engine* engine = nullptr;
 
     void SetUp() override {
@@ -27,8 +28,8 @@ struct ExampleTree : ::testing::Test {
     }
 
     std::string expected_snapshot() const {
-        return crlf_lines({"", data_dir, "notes.txt", "", data_dir + "/A", "a.txt", "",
-                           data_dir + "/A/X", "", data_dir + "/B", "b1.txt", "b2.txt"});
+        return crlf_lines({"", data_dir, "notes.txt", "", below(data_dir, "A"), "a.txt", "",
+                           below(data_dir, "A/X"), "", below(data_dir, "B"), "b1.txt", "b2.txt"});
     }
 };
 
@@ -44,8 +45,8 @@ TEST_F(ExampleTree, WritesTheTwelveLinesMovesTheBarSixStepsAndEndsOnTheStart) {
     // The walk passes through the tree without touching the selection's report or light.
     EXPECT_EQ(rig.surface.lights, std::vector<Light>{Light::Red});
     EXPECT_EQ(engine->state.archive_name,
-              rig.data + "/DATA." +
-                  std::to_string(std::count(data_dir.begin(), data_dir.end(), '/')));
+              below(rig.data, "DATA.") + std::to_string(std::count(data_dir.begin(), data_dir.end(),
+                                                                   testing::kSeparator)));
 }
 
 TEST_F(ExampleTree, BeginsWithTheFirstSubdirectoryWhateverEntryIsHighlighted) {
@@ -78,9 +79,9 @@ TEST_F(ExampleTree, LinkToADirectoryIsListedAsAFileAndNotFollowed) {
     testing::make_tree(rig.scratch / "outside", {"secret.txt", "deeper/"});
     fs::create_directory_symlink(rig.scratch / "outside", fs::path(data_dir) / "B" / "link");
     engine->store_tree();
-    EXPECT_EQ(read_file(target),
-              crlf_lines({"", data_dir, "notes.txt", "", data_dir + "/A", "a.txt", "",
-                          data_dir + "/A/X", "", data_dir + "/B", "b1.txt", "b2.txt", "link"}));
+    EXPECT_EQ(read_file(target), crlf_lines({"", data_dir, "notes.txt", "", below(data_dir, "A"),
+                                             "a.txt", "", below(data_dir, "A/X"), "",
+                                             below(data_dir, "B"), "b1.txt", "b2.txt", "link"}));
 }
 
 // A chain of directories d1/d2/.../dN below the start directory.
@@ -107,7 +108,7 @@ TEST(StoreTreeDepth, TwentyLevelsAreWalkedAndTheTwentyFirstFailsKeepingTheFormer
     const std::string former = read_file(archive);
     EXPECT_NE(former.find(deepest + "\r\n"), std::string::npos);
 
-    fs::create_directory(deepest + "/d21");
+    fs::create_directory(below(deepest, "d21"));
     engine.store_tree();
     EXPECT_FALSE(engine.state.store_ok);
     EXPECT_FALSE(engine.state.busy);
@@ -167,11 +168,11 @@ TEST_P(StoreTreeBar, CountsActivityModulo101) {
     const std::string start = rig.scratch / "flat";
     fs::create_directories(start);
     for (int i = 1; i < GetParam().directories; ++i) {
-        fs::create_directory(start + "/s" + std::to_string(i));
+        fs::create_directory(below(start, "s") + std::to_string(i));
     }
     Engine& engine = rig.start();
     engine.Dir1.set_path(start);
-    engine.state.target_file = rig.data + "/out";
+    engine.state.target_file = below(rig.data, "out");
     rig.surface.record_progress = true;
     engine.store_tree();
     const auto& progress = rig.surface.progress;
@@ -224,8 +225,8 @@ TEST(StoringFlow, ADataDirectoryStoredListsTheArchiveItselfButNoScratchFile) {
     const std::string archive_file = fs::path(archive).filename().string();
     engine.Command1_Click();
     const std::string first = read_file(archive);
-    EXPECT_EQ(first,
-              crlf_lines({"", rig.data, archive_file, "notes.txt", "", rig.data + "/windows"}));
+    EXPECT_EQ(first, crlf_lines({"", rig.data, archive_file, "notes.txt", "",
+                                 below(rig.data, "windows")}));
     engine.Command1_Click(); // the replacement under way is not listed
     EXPECT_EQ(read_file(archive), first);
 }

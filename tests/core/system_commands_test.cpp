@@ -6,6 +6,7 @@ namespace arborin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::below;
 using testing::EngineRig;
 using testing::read_file;
 using testing::write_file;
@@ -20,10 +21,10 @@ std::vector<std::string> box_texts(const MemorySurface& surface) {
 
 struct SystemRig : EngineRig {
     SystemRig() {
-        write_file(sys + "/a.ini", "new a");
-        write_file(sys + "/B.INI", "new b");
-        write_file(sys + "/c.txt", "not an ini file");
-        write_file(sys + "/.point.ini", "point");
+        write_file(below(sys, "a.ini"), "new a");
+        write_file(below(sys, "B.INI"), "new b");
+        write_file(below(sys, "c.txt"), "not an ini file");
+        write_file(below(sys, ".point.ini"), "point");
         start();
     }
     std::string store() const { return engine->state.ini_store; }
@@ -31,18 +32,18 @@ struct SystemRig : EngineRig {
 
 TEST(StoreSystem, OkCopiesTheListedIniFilesThenStoresTheSystemTree) {
     SystemRig rig;
-    write_file(rig.store() + "/a.ini", "old a");
-    write_file(rig.store() + "/keep.ini", "kept");
+    write_file(below(rig.store(), "a.ini"), "old a");
+    write_file(below(rig.store(), "keep.ini"), "kept");
     rig.surface.answers = {Answer::Ok, Answer::Ok};
     rig.engine->Command2_Click();
 
     EXPECT_EQ(box_texts(rig.surface), (std::vector<std::string>{"Query: O.K to STORE ini files",
                                                                 "Query: O.K to CREATE archive"}));
-    EXPECT_EQ(read_file(rig.store() + "/a.ini"), "new a");
-    EXPECT_EQ(read_file(rig.store() + "/B.INI"), "new b");
-    EXPECT_EQ(read_file(rig.store() + "/keep.ini"), "kept");
-    EXPECT_FALSE(fs::exists(rig.store() + "/c.txt"));
-    EXPECT_EQ(read_file(rig.store() + "/.point.ini"), "point");
+    EXPECT_EQ(read_file(below(rig.store(), "a.ini")), "new a");
+    EXPECT_EQ(read_file(below(rig.store(), "B.INI")), "new b");
+    EXPECT_EQ(read_file(below(rig.store(), "keep.ini")), "kept");
+    EXPECT_FALSE(fs::exists(below(rig.store(), "c.txt")));
+    EXPECT_EQ(read_file(below(rig.store(), ".point.ini")), "point");
 
     const std::string archive = rig.engine->state.archive_name;
     EXPECT_EQ(fs::path(archive).parent_path(), rig.data);
@@ -70,13 +71,13 @@ TEST(StoreSystem, AMissingIniStoreIsCreatedAgainAndSaidSo) {
     fs::remove_all(rig.store());
     rig.surface.answers = {Answer::Ok, Answer::Cancel};
     rig.engine->Command2_Click();
-    EXPECT_EQ(read_file(rig.store() + "/a.ini"), "new a");
+    EXPECT_EQ(read_file(below(rig.store(), "a.ini")), "new a");
     EXPECT_NE(rig.surface.report.find("created again"), std::string::npos);
 }
 
 TEST(StoreSystem, WithoutAChangeSinceStartUpItEndsAfterTheIniPhase) {
     EngineRig rig;
-    write_file(rig.sys + "/a.ini", "a");
+    write_file(below(rig.sys, "a.ini"), "a");
     PlatformLocations locations = rig.make_locations();
     locations.working_directory = rig.sys; // the lists stand on the system directory already
     NativePlatform platform(locations);
@@ -85,7 +86,7 @@ TEST(StoreSystem, WithoutAChangeSinceStartUpItEndsAfterTheIniPhase) {
     rig.surface.answers = {Answer::Ok};
     engine.Command2_Click();
     EXPECT_EQ(box_texts(rig.surface), std::vector<std::string>{"Query: O.K to STORE ini files"});
-    EXPECT_EQ(read_file(engine.state.ini_store + "/a.ini"), "a");
+    EXPECT_EQ(read_file(below(engine.state.ini_store, "a.ini")), "a");
     EXPECT_EQ(engine.state.archive_name, "");
 }
 
@@ -108,15 +109,15 @@ TEST(ScanSystem, WithoutAnArchiveItEndsAfterItsFirstMove) {
 
 TEST(ScanSystem, OkRestoresTheIniFilesAndChecksTheSystemTree) {
     ScanRig rig;
-    write_file(rig.sys + "/a.ini", "changed by an installer");
-    write_file(rig.sys + "/B.INI", "changed too");
+    write_file(below(rig.sys, "a.ini"), "changed by an installer");
+    write_file(below(rig.sys, "B.INI"), "changed too");
     rig.surface.answers = {Answer::Ok};
     rig.engine->Command3_Click();
 
     EXPECT_EQ(box_texts(rig.surface), std::vector<std::string>{"Query: O.K to RESTORE ini files"});
-    EXPECT_EQ(read_file(rig.sys + "/a.ini"), "new a");
-    EXPECT_EQ(read_file(rig.sys + "/B.INI"), "new b");
-    EXPECT_EQ(read_file(rig.sys + "/.point.ini"), "point");
+    EXPECT_EQ(read_file(below(rig.sys, "a.ini")), "new a");
+    EXPECT_EQ(read_file(below(rig.sys, "B.INI")), "new b");
+    EXPECT_EQ(read_file(below(rig.sys, ".point.ini")), "point");
     const std::string& archive = rig.engine->state.archive_name;
     EXPECT_EQ(rig.surface.report,
               testing::crlf_lines({std::string(50, '-'), "No errors found with Dirs", "",
@@ -129,30 +130,32 @@ TEST(ScanSystem, OkRestoresTheIniFilesAndChecksTheSystemTree) {
 
 TEST(ScanSystem, CancelRestoresNothingAndTheCheckStillRuns) {
     ScanRig rig;
-    write_file(rig.sys + "/a.ini", "changed by an installer");
+    write_file(below(rig.sys, "a.ini"), "changed by an installer");
     rig.surface.answers = {Answer::Cancel};
     rig.engine->Command3_Click();
-    EXPECT_EQ(read_file(rig.sys + "/a.ini"), "changed by an installer");
+    EXPECT_EQ(read_file(below(rig.sys, "a.ini")), "changed by an installer");
     EXPECT_NE(rig.surface.report.find("No errors found with Files"), std::string::npos);
     EXPECT_EQ(rig.surface.light, Light::Green);
 }
 
 TEST(ScanSystem, AFileThatCannotBeCopiedIsReportedAndTheOthersAreCopied) {
     ScanRig rig;
-    write_file(rig.store() + "/z.ini", "stored only");
-    fs::create_directory(rig.sys + "/z.ini"); // a directory stands where the copy must go
-    write_file(rig.sys + "/a.ini", "changed");
+    write_file(below(rig.store(), "z.ini"), "stored only");
+    fs::create_directory(below(rig.sys, "z.ini")); // a directory stands where the copy must go
+    write_file(below(rig.sys, "a.ini"), "changed");
     rig.surface.answers = {Answer::Ok, Answer::Cancel};
     rig.engine->Command3_Click();
-    EXPECT_EQ(read_file(rig.sys + "/a.ini"), "new a");
+    EXPECT_EQ(read_file(below(rig.sys, "a.ini")), "new a");
     // The check rewrites the report pane, so the problem is also told in an Error box.
     ASSERT_GE(rig.surface.boxes.size(), 2u);
     EXPECT_EQ(rig.surface.boxes[1].message, "Some ini files could not be copied .");
-    EXPECT_NE(rig.surface.boxes[1].detail.find(rig.store() + "/z.ini could not be copied to " +
-                                               rig.sys + "/z.ini"),
+    EXPECT_NE(rig.surface.boxes[1].detail.find(below(rig.store(), "z.ini") +
+                                               " could not be copied to " +
+                                               below(rig.sys, "z.ini")),
               std::string::npos);
-    EXPECT_NE(rig.surface.report.find("redundant Dir " + rig.sys + "/z.ini"), std::string::npos);
-    EXPECT_TRUE(fs::is_directory(rig.sys + "/z.ini"));
+    EXPECT_NE(rig.surface.report.find("redundant Dir " + below(rig.sys, "z.ini")),
+              std::string::npos);
+    EXPECT_TRUE(fs::is_directory(below(rig.sys, "z.ini")));
 }
 
 TEST(ScanSystem, AMissingIniStoreRestoresNothingAndSaysSo) {

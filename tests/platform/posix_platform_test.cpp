@@ -91,16 +91,5 @@ TEST(PosixPlatform, ReplacesAFileOnlyWhenCommitted) {
     EXPECT_THROW((void)platform.replace_file(dir / "a-directory"), FileServiceError);
 }
 
-// The lock is taken once: a second taker, in this process or another, finds it held.
-TEST(PosixPlatform, LocksADirectoryOnceAtATime) {
-    TempDir dir;
-    const NativePlatform platform;
-    auto first = platform.lock_directory(dir.str());
-    ASSERT_TRUE(first);
-    EXPECT_FALSE(platform.lock_directory(dir.str()));
-    first.reset();
-    EXPECT_TRUE(platform.lock_directory(dir.str()));
-}
-
 } // namespace
 } // namespace arborin::testing

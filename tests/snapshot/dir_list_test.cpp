@@ -1,53 +1,17 @@
 #include "snapshot/dir_list.h"
 #include "snapshot/file_list.h"
+#include "support/list_contents.h"
 #include "support/temp_tree.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace arborin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::files_of;
+using testing::subdirs_of;
 using testing::TempDir;
-
-std::vector<std::string> files_of(const FileList& list) {
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < list.list_count(); ++i) {
-        names.push_back(list.list(i));
-    }
-    return names;
-}
-
-std::vector<std::string> subdirs_of(const DirList& list) {
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < list.list_count(); ++i) {
-        paths.push_back(list.list(static_cast<int>(i)));
-    }
-    return paths;
-}
-
-// Linux has no hidden attribute: names that begin with a point are listed like any other.
-TEST(Lists, ByteOrderWithSystemEntriesLeftOutPointNamesKeptAndLinksAsFiles) {
-    TempDir dir;
-    testing::make_tree(dir.path(), {"b.txt", "B.txt", "a.txt", "\xc3\xa9.txt", "_x", ".hidden",
-                                    "Zdir/", "adir/", ".hiddendir/"});
-    fs::create_directory_symlink(dir.path() / "adir", dir.path() / "link-to-dir");
-    fs::create_symlink(dir.path() / "a.txt", dir.path() / "link-to-file");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-
-    NativePlatform platform;
-    DirList dirs(platform);
-    FileList files(platform);
-    dirs.set_path(dir.str());
-    files.set_path(dir.str());
-
-    EXPECT_EQ(subdirs_of(dirs),
-              (std::vector<std::string>{dir / ".hiddendir", dir / "Zdir", dir / "adir"}));
-    EXPECT_EQ(files_of(files),
-              (std::vector<std::string>{".hidden", "B.txt", "_x", "a.txt", "b.txt", "link-to-dir",
-                                        "link-to-file", "\xc3\xa9.txt"}));
-}
 
 TEST(Lists, IndexesCoverTheOpenDirectoryItsAncestorsAndSubdirectories) {
     TempDir dir;
@@ -59,7 +23,7 @@ TEST(Lists, IndexesCoverTheOpenDirectoryItsAncestorsAndSubdirectories) {
     EXPECT_EQ(dirs.list(-1), dir / "top");
     EXPECT_EQ(dirs.list(-2), dir.str());
     const int ancestors = dirs.ancestor_count();
-    EXPECT_EQ(dirs.list(-ancestors), "/");
+    EXPECT_EQ(dirs.list(-ancestors), testing::utf8(dir.path().root_path()));
     EXPECT_EQ(dirs.list(-ancestors - 1), "");
     EXPECT_EQ(dirs.list(0), dir / "top/one");
     EXPECT_EQ(dirs.list(2), "");

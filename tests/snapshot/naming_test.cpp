@@ -69,8 +69,8 @@ TEST(DirectorySelection, NamesTheArchiveAndTellsWhetherItExists) {
 
     engine.Dir1.set_path(rig.scratch / "a/DATA");
     const std::string opened = rig.scratch / "a/DATA";
-    const auto depth = std::count(opened.begin(), opened.end(), '/');
-    const std::string archive = rig.data + "/DATA." + std::to_string(depth);
+    const auto depth = std::count(opened.begin(), opened.end(), testing::kSeparator);
+    const std::string archive = testing::below(rig.data, "DATA.") + std::to_string(depth);
     EXPECT_EQ(engine.state.archive_name, archive);
     EXPECT_EQ(rig.surface.report, "archive " + archive + " Not found !");
     EXPECT_EQ(rig.surface.light, Light::Red);

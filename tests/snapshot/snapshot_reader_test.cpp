@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace arborin::testing {
@@ -33,13 +32,13 @@ class BadSnapshot : public ::testing::TestWithParam<BadFile> {};
 TEST_P(BadSnapshot, IsRefusedWithTheFileAndTheProblem) {
     TempDir dir;
     const std::string file = dir / "X.1";
-    write_file(file, GetParam().content);
+    write_file(file, platform_text(GetParam().content));
     try {
         (void)list_blocks(kPlatform, file, kArchiveRole);
         FAIL() << "accepted";
     } catch (const SnapshotError& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "The archive " + file + " cannot be used : " + GetParam().problem);
+                  "The archive " + file + " cannot be used : " + platform_text(GetParam().problem));
     }
 }
 
@@ -85,30 +84,6 @@ TEST(SnapshotReader, FileThatCannotBeOpenedIsNamed) {
     }
 }
 
-// Only a regular file is read as a snapshot: a FIFO would block the reader for ever, and a
-// link could make it read any file.
-TEST(SnapshotReader, RefusesWhatIsNotARegularFile) {
-    TempDir dir;
-    write_file(dir / "real", crlf_lines({"", "/t"}));
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    fs::create_directory(dir / "dir");
-    fs::create_symlink(dir / "real", dir / "link");
-    const std::pair<const char*, const char*> cases[] = {
-        {"fifo", "it is not a regular file"},
-        {"dir", "it is not a regular file"},
-        {"link", "it is a symbolic link, not a regular file"},
-    };
-    for (const auto& [name, problem] : cases) {
-        try {
-            (void)list_blocks(kPlatform, dir / name, kArchiveRole);
-            ADD_FAILURE() << name << " accepted";
-        } catch (const SnapshotError& failure) {
-            EXPECT_EQ(std::string(failure.what()),
-                      "The archive " + (dir / name) + " cannot be used : " + problem);
-        }
-    }
-}
-
 std::vector<std::string> names_of_block(SnapshotReader& reader) {
     std::vector<std::string> names;
     std::string_view name;
@@ -120,15 +95,17 @@ std::vector<std::string> names_of_block(SnapshotReader& reader) {
 
 TEST(SnapshotReader, ReadsLinesEndedByLineFeedAloneLikeCrLf) {
     TempDir dir;
-    write_file(dir / "j", "\n/t\na\r\nb\n\r\n/t/u\n\n/t/v\r\nc\n");
+    write_file(dir / "j", platform_text("\n/t\na\r\nb\n\r\n/t/u\n\n/t/v\r\nc\n"));
     SnapshotReader reader(kPlatform, dir / "j", kJunkRole);
     std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
     while (reader.next_block()) {
         blocks.emplace_back(reader.block_path(), names_of_block(reader));
     }
     using Names = std::vector<std::string>;
-    EXPECT_EQ(blocks, (std::vector<std::pair<std::string, Names>>{
-                          {"/t", Names{"a", "b"}}, {"/t/u", Names{}}, {"/t/v", Names{"c"}}}));
+    EXPECT_EQ(blocks,
+              (std::vector<std::pair<std::string, Names>>{{platform_text("/t"), Names{"a", "b"}},
+                                                          {platform_text("/t/u"), Names{}},
+                                                          {platform_text("/t/v"), Names{"c"}}}));
 }
 
 struct TextCase {
@@ -187,15 +164,17 @@ TEST(SnapshotReader, DirectoriesRepeatedInAnotherCaseAreRefusedWhereCaseIsIgnore
 TEST(SnapshotReader, ReadsFilesLargerThanItsBufferAndSeeksBack) {
     TempDir dir;
     const std::string long_name(3'000'000, 'n');
-    std::string content = crlf_lines({"", "/t"});
+    std::string content = crlf_lines({"", platform_text("/t")});
     for (int i = 0; i < 200'000; ++i) {
         content += "file" + std::to_string(i) + "\r\n";
     }
-    content += crlf_lines({"", "/t/long", long_name, "", "/t/last", "z"});
+    content +=
+        crlf_lines({"", platform_text("/t/long"), long_name, "", platform_text("/t/last"), "z"});
     write_file(dir / "j", content);
 
     const BlockList blocks = list_blocks(kPlatform, dir / "j", kJunkRole);
-    ASSERT_EQ(blocks.paths, (std::vector<std::string>{"/t", "/t/long", "/t/last"}));
+    ASSERT_EQ(blocks.paths, (std::vector<std::string>{platform_text("/t"), platform_text("/t/long"),
+                                                      platform_text("/t/last")}));
     EXPECT_EQ(blocks.positions[1].line, 200'003u);
 
     SnapshotReader reader(kPlatform, dir / "j", kJunkRole);
@@ -206,10 +185,10 @@ TEST(SnapshotReader, ReadsFilesLargerThanItsBufferAndSeeksBack) {
 
     reader.seek(blocks.positions[2]);
     ASSERT_TRUE(reader.next_block());
-    EXPECT_EQ(reader.block_path(), "/t/last");
+    EXPECT_EQ(reader.block_path(), platform_text("/t/last"));
     reader.seek(blocks.positions[0]);
     ASSERT_TRUE(reader.next_block());
-    EXPECT_EQ(reader.block_path(), "/t");
+    EXPECT_EQ(reader.block_path(), platform_text("/t"));
     std::string_view first;
     ASSERT_TRUE(reader.next_name(first));
     EXPECT_EQ(first, "file0");

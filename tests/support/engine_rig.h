@@ -11,14 +11,16 @@
 
 namespace arborin::testing {
 
-// An engine on scratch directories: "data" is the working directory (so the data
+// An engine on scratch directories: "home" is the working directory (so the data
 // directory), "sys" stands in for the system directory, "fixed" for the fixed data directory.
-// The engine sees the native platform, or a double made around it.
+// None of them shares a name with a tree the tests store, in any case: where names ignore
+// case, "DATA" would be the data directory itself. The engine sees the native platform, or a
+// double made around it.
 struct EngineRig {
     using Wrap = std::function<std::unique_ptr<Platform>(const Platform& native)>;
 
     TempDir scratch;
-    std::string data = scratch / "data";
+    std::string data = scratch / "home";
     std::string sys = scratch / "sys";
     std::string fixed = scratch / "fixed";
     NativePlatform platform;

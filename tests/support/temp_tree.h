@@ -6,6 +6,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,15 +15,69 @@ namespace arborin::testing {
 
 namespace fs = std::filesystem;
 
+// Paths cross into the file system as UTF-8, as the program's own do: a narrow string would
+// be read in the legacy code page on Windows.
+inline fs::path native(std::string_view utf8) {
+    fs::path path(std::u8string(utf8.begin(), utf8.end()));
+    path.make_preferred();
+    return path;
+}
+
+inline std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// The platform's separator, for paths that tests spell themselves.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
+
+// A path below a directory, "a/b" spelled as the platform spells it.
+inline std::string below(std::string_view directory, std::string_view sub) {
+    return utf8(native(directory) / native(sub));
+}
+
+// Snapshot text or a message written with POSIX paths ("/t/u"), as this platform spells it:
+// on Windows a path line "/t/u" is "C:\t\u", and a separator inside a name is a backslash.
+inline std::string platform_text(std::string_view posix) {
+#ifdef _WIN32
+    std::string text;
+    for (std::size_t i = 0; i < posix.size(); ++i) {
+        if (posix[i] != '/') {
+            text.push_back(posix[i]);
+            continue;
+        }
+        // A path begins a line or a quotation.
+        if (i == 0 || posix[i - 1] == '\n' || posix[i - 1] == '"') {
+            text.append("C:");
+        }
+        text.push_back('\\');
+    }
+    return text;
+#else
+    return std::string(posix);
+#endif
+}
+
 // A scratch directory removed with everything in it (read-only entries included).
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "arborin-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+            const auto candidate =
+                fs::temp_directory_path() / ("arborin-test-" + std::to_string(random()));
+            // Created exclusively: a directory that exists already belongs to someone else.
+            if (fs::create_directory(candidate)) {
+                root_ = candidate;
+            }
+        }
+        if (root_.empty()) {
             throw std::runtime_error("cannot create a scratch directory");
         }
-        root_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
@@ -38,8 +93,10 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const fs::path& path() const { return root_; }
-    std::string str() const { return root_.string(); }
-    std::string operator/(std::string_view sub) const { return (root_ / sub).string(); }
+    // The root and its entries as the platform spells paths, in UTF-8; "a/b" is a path
+    // below the root whatever the separator is.
+    std::string str() const { return utf8(root_); }
+    std::string operator/(std::string_view sub) const { return utf8(root_ / native(sub)); }
 
   private:
     fs::path root_;
@@ -58,14 +115,15 @@ inline std::string read_file(const fs::path& path) {
     return text.str();
 }
 
-// Builds entries under a root: a name ending in '/' is a directory, any other a file.
+// Builds entries under a root: a name ending in '/' is a directory, any other a file. Names
+// are UTF-8.
 inline void make_tree(const fs::path& root, std::initializer_list<std::string_view> entries) {
     fs::create_directories(root);
     for (auto entry : entries) {
         if (!entry.empty() && entry.back() == '/') {
-            fs::create_directories(root / entry.substr(0, entry.size() - 1));
+            fs::create_directories(root / native(entry.substr(0, entry.size() - 1)));
         } else {
-            write_file(root / entry, "x");
+            write_file(root / native(entry), "x");
         }
     }
 }

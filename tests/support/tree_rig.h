@@ -20,7 +20,7 @@ class TreeRig : public ::testing::Test {
     MemorySurface& surface = rig.surface;
     std::string tree = rig.scratch / "tree";
 
-    std::string at(std::string_view sub) const { return tree + "/" + std::string(sub); }
+    std::string at(std::string_view sub) const { return below(tree, sub); }
 
     // Opens a directory and stores its tree, answering OK.
     void store_directory(const std::string& dir) {
