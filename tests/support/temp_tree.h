@@ -6,6 +6,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -14,15 +15,35 @@ namespace arborin::testing {
 
 namespace fs = std::filesystem;
 
+// Paths cross into the file system as UTF-8, as the program's own do: a narrow string would
+// be read in the legacy code page on Windows.
+inline fs::path native(std::string_view utf8) {
+    fs::path path(std::u8string(utf8.begin(), utf8.end()));
+    path.make_preferred();
+    return path;
+}
+
+inline std::string utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A scratch directory removed with everything in it (read-only entries included).
 class TempDir {
   public:
     TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "arborin-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+            const auto candidate =
+                fs::temp_directory_path() / ("arborin-test-" + std::to_string(random()));
+            // Created exclusively: a directory that exists already belongs to someone else.
+            if (fs::create_directory(candidate)) {
+                root_ = candidate;
+            }
+        }
+        if (root_.empty()) {
             throw std::runtime_error("cannot create a scratch directory");
         }
-        root_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
@@ -38,8 +59,10 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const fs::path& path() const { return root_; }
-    std::string str() const { return root_.string(); }
-    std::string operator/(std::string_view sub) const { return (root_ / sub).string(); }
+    // The root and its entries as the platform spells paths, in UTF-8; "a/b" is a path
+    // below the root whatever the separator is.
+    std::string str() const { return utf8(root_); }
+    std::string operator/(std::string_view sub) const { return utf8(root_ / native(sub)); }
 
   private:
     fs::path root_;

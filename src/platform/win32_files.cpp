@@ -1,0 +1,240 @@
+#include "platform/win32_files.h"
+
+#include "platform/paths.h"
+#include "platform/win32_directory.h"
+#include "platform/win32_io.h"
+
+#include <random>
+
+namespace arborin::win32 {
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+class Win32InputFile final : public InputFile {
+  public:
+    Win32InputFile(Handle handle, std::string path)
+        : handle_(std::move(handle)), path_(std::move(path)) {}
+
+    std::size_t read(char* data, std::size_t size) override {
+        // One call reads at most what a DWORD counts.
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1U << 30));
+        DWORD got = 0;
+        if (!::ReadFile(handle_.get(), data, wanted, &got, nullptr)) {
+            throw FileServiceError(path_, last_error(), "cannot read");
+        }
+        return got;
+    }
+
+    void seek(std::uint64_t offset) override {
+        LARGE_INTEGER to;
+        to.QuadPart = static_cast<LONGLONG>(offset);
+        if (!::SetFilePointerEx(handle_.get(), to, nullptr, FILE_BEGIN)) {
+            throw FileServiceError(path_, last_error(), "cannot read");
+        }
+    }
+
+  private:
+    Handle handle_;
+    std::string path_;
+};
+
+// The attributes of the entry itself (a reparse point is not followed); nullopt when it does
+// not exist. Throws FileServiceError when it cannot be examined.
+std::optional<DWORD> attributes_of(const std::wstring& path, const std::string& name) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        return attributes;
+    }
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return std::nullopt;
+    }
+    throw FileServiceError(name, windows_error(code), "cannot examine");
+}
+
+// A scratch name no other process picks at the same moment: the process and a random
+// number. Creating it exclusively settles any remaining clash.
+std::string scratch_name(const std::string& directory) {
+    std::random_device random;
+    return join_path(directory,
+                     std::string(kReplacementPrefix) + std::to_string(::GetCurrentProcessId()) +
+                         "-" + std::to_string(random()),
+                     '\\');
+}
+
+// The marks a replacement keeps from the file it replaces. Read-only is set again only once
+// the new content is in place, since it would refuse the replacing move.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+class Win32Replacement final : public Replacement {
+  public:
+    explicit Win32Replacement(std::string target)
+        : target_(std::move(target)), wide_target_(long_path(target_)) {
+        former_attributes_ = attributes_of(wide_target_, target_);
+        if (former_attributes_ && (*former_attributes_ & (FILE_ATTRIBUTE_DIRECTORY |
+                                                          FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            throw FileServiceError(target_,
+                                   target_ + " is not a regular file, so it is never replaced");
+        }
+        create_scratch();
+    }
+
+    ~Win32Replacement() override {
+        if (!committed_) {
+            handle_.reset();
+            ::DeleteFileW(wide_scratch_.c_str());
+        }
+    }
+
+    void write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+            DWORD put = 0;
+            if (!::WriteFile(handle_.get(), bytes.data(), chunk, &put, nullptr)) {
+                throw FileServiceError(target_, last_error(), "cannot write");
+            }
+            bytes.remove_prefix(put);
+        }
+    }
+
+    void commit() override {
+        if (!::FlushFileBuffers(handle_.get())) {
+            throw FileServiceError(target_, last_error(), "cannot write");
+        }
+        handle_.reset();
+        const bool read_only =
+            former_attributes_ && (*former_attributes_ & FILE_ATTRIBUTE_READONLY) != 0;
+        // A read-only file refuses to be replaced: its mark is lifted for the move and set on
+        // the new file after it, or set back on the former one when the move fails.
+        if (read_only &&
+            !::SetFileAttributesW(wide_target_.c_str(),
+                                  *former_attributes_ & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+            throw FileServiceError(target_, last_error(), "cannot replace");
+        }
+        if (!::MoveFileExW(wide_scratch_.c_str(), wide_target_.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const auto error = last_error();
+            if (read_only) {
+                ::SetFileAttributesW(wide_target_.c_str(), *former_attributes_);
+            }
+            throw FileServiceError(target_, error, "cannot replace");
+        }
+        committed_ = true;
+        if (read_only && !::SetFileAttributesW(wide_target_.c_str(), *former_attributes_)) {
+            throw FileServiceError(target_, last_error(), "cannot mark read-only");
+        }
+    }
+
+  private:
+    void create_scratch() {
+        const std::string directory = directory_of(target_);
+        const DWORD attributes =
+            former_attributes_ ? (*former_attributes_ & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
+        DWORD code = ERROR_SUCCESS;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            scratch_ = scratch_name(directory);
+            wide_scratch_ = long_path(scratch_);
+            handle_.reset(
+                ::CreateFileW(wide_scratch_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes, nullptr));
+            code = ::GetLastError();
+            if (handle_ || code != ERROR_FILE_EXISTS) {
+                break;
+            }
+        }
+        if (!handle_) {
+            throw FileServiceError(directory, windows_error(code), "cannot create a new file in");
+        }
+    }
+
+    std::string target_;
+    std::wstring wide_target_;
+    std::optional<DWORD> former_attributes_;
+    std::string scratch_;
+    std::wstring wide_scratch_;
+    Handle handle_;
+    bool committed_ = false;
+};
+
+class Win32Lock final : public DirectoryLock {
+  public:
+    explicit Win32Lock(Handle handle) : handle_(std::move(handle)) {}
+
+  private:
+    Handle handle_; // closing it releases the lock
+};
+
+} // namespace
+
+std::unique_ptr<InputFile> open_snapshot_file(const std::string& path) {
+    const std::wstring wide = long_path(path);
+    Handle handle(::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!handle) {
+        const auto error = last_error();
+        // A directory does not open as a file at all; say what it is rather than "denied".
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            throw FileServiceError(path, "it is not a regular file");
+        }
+        throw FileServiceError(path, error, "cannot open");
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle.get(), &info)) {
+        throw FileServiceError(path, last_error(), "cannot open");
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        throw FileServiceError(path, "it is a link (a reparse point), not a regular file");
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        ::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        throw FileServiceError(path, "it is not a regular file");
+    }
+    return std::make_unique<Win32InputFile>(std::move(handle), path);
+}
+
+std::unique_ptr<Replacement> start_replacement(const std::string& path) {
+    return std::make_unique<Win32Replacement>(path);
+}
+
+void remove_stale_replacements_in(const std::string& directory) {
+    try {
+        const auto dir = open_directory_path(directory);
+        for (const auto& entry : dir->list()) {
+            if (entry.kind == EntryKind::File && entry.name.starts_with(kReplacementPrefix)) {
+                (void)dir->remove_file(entry.name);
+            }
+        }
+    } catch (const FileServiceError&) {
+        // Leftovers are never read and the walk leaves them out: one that stays is harmless.
+    }
+}
+
+std::unique_ptr<DirectoryLock> try_lock_directory(const std::string& directory) {
+    const std::string path = join_path(directory, kLockFileName, '\\');
+    Handle handle(::CreateFileW(long_path(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle) {
+        throw FileServiceError(path, last_error(), "cannot open the lock file");
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handle.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        throw FileServiceError(path, "the lock file " + path + " is not a regular file");
+    }
+    OVERLAPPED whole{};
+    if (!::LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                      &whole)) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) {
+            return nullptr;
+        }
+        throw FileServiceError(path, windows_error(code), "cannot lock");
+    }
+    return std::make_unique<Win32Lock>(std::move(handle));
+}
+
+} // namespace arborin::win32

@@ -1,0 +1,73 @@
+#include "platform/win32_io.h"
+
+#include <vector>
+
+namespace arborin::win32 {
+
+std::wstring to_utf16(std::string_view text, std::string_view path) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length <= 0) {
+        throw FileServiceError(std::string(path),
+                               std::string(path) +
+                                   " is not valid UTF-8, so Windows cannot name it");
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string to_utf8(std::wstring_view text, std::string_view where) {
+    if (text.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size,
+                                             nullptr, 0, nullptr, nullptr);
+    if (length <= 0) {
+        throw FileServiceError(std::string(where),
+                               "a name in " + std::string(where) +
+                                   " is not valid UTF-16 (it holds a lone surrogate), so it "
+                                   "cannot be written down without changing it");
+    }
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, narrow.data(), length,
+                          nullptr, nullptr);
+    return narrow;
+}
+
+std::wstring long_path(std::string_view path) {
+    const std::string name(path);
+    if (path.empty()) {
+        throw FileServiceError(name, windows_error(ERROR_PATH_NOT_FOUND), "cannot find");
+    }
+    const std::wstring wide = to_utf16(path, path);
+    if (wide.starts_with(L"\\\\?\\")) {
+        return wide;
+    }
+    std::vector<wchar_t> full(wide.size() + MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            throw FileServiceError(name, last_error(), "cannot resolve");
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length + 1);
+    }
+    const std::wstring_view resolved(full.data(), full.size());
+    if (resolved.starts_with(L"\\\\")) {
+        // A share, \\server\share\...: the long form is \\?\UNC\server\share\...
+        return L"\\\\?\\UNC\\" + std::wstring(resolved.substr(2));
+    }
+    return L"\\\\?\\" + std::wstring(resolved);
+}
+
+} // namespace arborin::win32

@@ -1,0 +1,438 @@
+#include "snapshot/listing.h"
+#include "support/temp_tree.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace arborin::testing {
+namespace {
+
+// Wine runs these tests in CI; a few features it only pretends to have are skipped there.
+bool under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+void set_attributes(const std::string& path, DWORD attributes) {
+    ASSERT_TRUE(::SetFileAttributesW(native(path).c_str(), attributes)) << path;
+}
+
+DWORD attributes_of(const std::string& path) {
+    return ::GetFileAttributesW(native(path).c_str());
+}
+
+bool exists(const std::string& path) {
+    return attributes_of(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string read_all(InputFile& file) {
+    std::string text;
+    char buffer[256];
+    while (const std::size_t got = file.read(buffer, sizeof buffer)) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+void store(const Platform& platform, const std::string& path, std::string_view content) {
+    const auto replacement = platform.replace_file(path);
+    replacement->write(content);
+    replacement->commit();
+}
+
+std::vector<std::string> scratch_files_in(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(native(directory))) {
+        const std::string name = utf8(entry.path().filename());
+        if (name.starts_with(kReplacementPrefix)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+TEST(Win32Platform, SpellsPathsWithDriveRootsAndBackslashes) {
+    const NativePlatform platform;
+    const PathStyle style = platform.path_style();
+    EXPECT_EQ(style.separator, '\\');
+    EXPECT_TRUE(style.drive_roots);
+    EXPECT_TRUE(style.names_ignore_case);
+    EXPECT_TRUE(style.names_are_unicode);
+    EXPECT_EQ(platform.separator(), '\\');
+    for (const char* root : {"C:\\", "d:\\", "Z:\\"}) {
+        EXPECT_TRUE(platform.is_root(root)) << root;
+    }
+    for (const char* other : {"C:", "C:\\DATA", "\\", "/", "1:\\", "CC\\", ""}) {
+        EXPECT_FALSE(platform.is_root(other)) << other;
+    }
+}
+
+// Two names share a key exactly when Windows takes them for the same entry.
+TEST(Win32Platform, NameKeyIgnoresCaseInEveryScript) {
+    const NativePlatform platform;
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a.txt", "A.TXT", true},
+        {"\xC3\xA9", "\xC3\x89", true},                 // é and É
+        {"\xD0\xB4\xD0\xB0", "\xD0\x94\xD0\x90", true}, // да and ДА
+        {"\xCE\xB1\xCE\xB2", "\xCE\x91\xCE\x92", true}, // αβ and ΑΒ
+        {"a.txt", "a.txt ", false},
+        {"e", "\xC3\xA9", false},                                       // e and é
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC", true}, // 日本, no case at all
+        {"ss", "\xC3\x9F", false},                                      // ss and ß: ordinal
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform.name_key(c.a) == platform.name_key(c.b), c.same) << c.a << " " << c.b;
+    }
+}
+
+TEST(Win32Platform, ReadsLegacyTextInTheAnsiCodePage) {
+    if (::GetACP() != 1252) {
+        GTEST_SKIP() << "the legacy code page here is " << ::GetACP() << ", not 1252";
+    }
+    const NativePlatform platform;
+    EXPECT_EQ(platform.legacy_text_to_utf8("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC"); // café €
+    EXPECT_EQ(platform.legacy_text_to_utf8("plain"), "plain");
+}
+
+TEST(Win32Platform, FindsItsDirectories) {
+    const NativePlatform platform;
+    const auto windows = platform.windows_directory();
+    ASSERT_TRUE(windows);
+    EXPECT_TRUE(platform.file_exists(*windows, true)) << *windows;
+    EXPECT_EQ(platform.fixed_data_directory(), "c:\\arborin");
+    EXPECT_EQ(utf8(fs::current_path()), platform.current_directory());
+
+    TempDir dir;
+    PlatformLocations locations;
+    locations.windows_directory = dir / "gone";
+    EXPECT_FALSE(Win32Platform(locations).windows_directory());
+}
+
+// What a listing tells: the hidden mark hides, the system mark makes a file a system entry
+// and hides a directory; the lists then show only the plain entries.
+TEST(Win32Platform, ListsHiddenAndSystemEntriesWithTheirMarks) {
+    TempDir dir;
+    make_tree(dir.path(), {"plain.txt", "hidden.txt", "system.dll", "both.sys", "sub/",
+                           "hidden dir/", "system dir/"});
+    set_attributes(dir / "hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    set_attributes(dir / "system.dll", FILE_ATTRIBUTE_SYSTEM);
+    set_attributes(dir / "both.sys", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    set_attributes(dir / "hidden dir", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
+    set_attributes(dir / "system dir", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM);
+
+    const NativePlatform platform;
+    std::vector<std::tuple<std::string, EntryKind, bool>> entries;
+    for (const auto& entry : platform.open_directory(dir.str())->list()) {
+        entries.emplace_back(entry.name, entry.kind, entry.hidden);
+    }
+    std::sort(entries.begin(), entries.end());
+    using K = EntryKind;
+    EXPECT_EQ(entries, (std::vector<std::tuple<std::string, EntryKind, bool>>{
+                           {"both.sys", K::System, true},
+                           {"hidden dir", K::Directory, true},
+                           {"hidden.txt", K::File, true},
+                           {"plain.txt", K::File, false},
+                           {"sub", K::Directory, false},
+                           {"system dir", K::Directory, true},
+                           {"system.dll", K::System, false}}));
+
+    const auto listing = read_listing(platform, dir.str());
+    EXPECT_EQ(listing->files, std::vector<std::string>{"plain.txt"});
+    EXPECT_EQ(listing->subdirs, std::vector<std::string>{"sub"});
+
+    struct Case {
+        std::string path;
+        bool directory_option;
+        bool exists;
+    };
+    const Case cases[] = {
+        {dir / "plain.txt", false, true},   {dir / "PLAIN.TXT", false, true},
+        {dir / "hidden.txt", false, false}, {dir / "system.dll", false, false},
+        {dir / "sub", false, false},        {dir / "sub", true, true},
+        {dir / "sub\\", true, true},        {dir / "hidden dir", true, false},
+        {dir / "system dir", true, false},  {dir / "missing", true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform.file_exists(c.path, c.directory_option), c.exists)
+            << c.path << " " << c.directory_option;
+    }
+    EXPECT_EQ(platform.entry_kind(dir / "system.dll"), EntryKind::System);
+    EXPECT_EQ(platform.entry_kind(dir / "hidden dir"), EntryKind::Directory);
+    EXPECT_EQ(platform.entry_kind(dir / "missing"), std::nullopt);
+}
+
+// Names in several scripts, and a path far past the 260 characters of the old limit, go
+// through every service and come back as they went in.
+TEST(Win32Platform, NamesInEveryScriptAndLongPathsRoundTrip) {
+    TempDir dir;
+    const NativePlatform platform;
+    const std::vector<std::string> names = {
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                             // 日本語
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", // Ελληνικά
+        "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",         // Русский
+        "caf\xC3\xA9 \xF0\x9F\x98\x80",                                     // café and an emoji
+    };
+    std::string deep = dir.str();
+    for (const auto& name : names) {
+        deep += '\\' + name + std::string(60, 'x');
+        ASSERT_FALSE(platform.create_directory(deep)) << deep;
+    }
+    ASSERT_GT(deep.size(), 300U);
+    const std::string file = deep + "\\" + names[0] + ".txt";
+    store(platform, file, "content");
+
+    EXPECT_EQ(read_all(*platform.open_snapshot(file)), "content");
+    EXPECT_TRUE(platform.file_exists(file, false));
+    const auto handle = platform.open_directory(deep);
+    const auto entries = handle->list();
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries[0].name, names[0] + ".txt");
+    EXPECT_EQ(handle->identity(), platform.open_directory(dir.str())
+                                      ->open_subdirectory(names[0] + std::string(60, 'x'))
+                                      .handle->open_subdirectory(names[1] + std::string(60, 'x'))
+                                      .handle->open_subdirectory(names[2] + std::string(60, 'x'))
+                                      .handle->open_subdirectory(names[3] + std::string(60, 'x'))
+                                      .handle->identity());
+    EXPECT_TRUE(platform.same_file(file, file));
+    const std::string copy = dir / "copy.txt";
+    ASSERT_FALSE(platform.copy_file(file, copy));
+    EXPECT_EQ(read_file(native(copy)), "content");
+
+    EXPECT_FALSE(handle->remove_file(names[0] + ".txt"));
+    EXPECT_FALSE(exists(file));
+}
+
+// A file whose name is not valid UTF-16 cannot be written down without changing it: the
+// listing says so and names the directory.
+TEST(Win32Platform, ANameThatIsNotValidUtf16IsAnError) {
+    TempDir dir;
+    const std::wstring lone = native(dir.str()).wstring() + L"\\a\xD800z";
+    HANDLE file = ::CreateFileW(lone.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        GTEST_SKIP() << "this file system cannot hold a name with a lone surrogate";
+    }
+    ::CloseHandle(file);
+    const NativePlatform platform;
+    try {
+        (void)platform.open_directory(dir.str())->list();
+        ADD_FAILURE() << "listed a name that is not valid UTF-16";
+    } catch (const FileServiceError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("UTF-16"), std::string::npos) << failure.what();
+        EXPECT_EQ(failure.path(), dir.str());
+    }
+    ::DeleteFileW(lone.c_str());
+}
+
+TEST(Win32Platform, OpensASubdirectoryOnlyByAPlainNameAndAsWhatItIs) {
+    TempDir dir;
+    make_tree(dir.path(), {"sub/", "file", "sub/inner/"});
+    const NativePlatform platform;
+    const auto handle = platform.open_directory(dir.str());
+
+    const auto sub = handle->open_subdirectory("sub");
+    ASSERT_TRUE(sub.handle) << sub.error.message();
+    EXPECT_EQ(sub.handle->identity(), platform.open_directory(dir / "sub")->identity());
+    EXPECT_EQ(handle->open_subdirectory("SUB").handle->identity(), sub.handle->identity());
+    EXPECT_NE(sub.handle->identity(), handle->identity());
+    EXPECT_EQ(handle->open_subdirectory("file").error, std::errc::not_a_directory);
+    EXPECT_TRUE(handle->open_subdirectory("missing").error);
+    // Anything but one plain name could lead out of the directory.
+    for (const char* name : {"", ".", "..", "sub\\inner", "sub/inner", "..\\sub"}) {
+        const auto opened = handle->open_subdirectory(name);
+        EXPECT_FALSE(opened.handle) << name;
+        EXPECT_EQ(opened.error, std::errc::invalid_argument) << name;
+    }
+    EXPECT_THROW(platform.open_directory(dir / "file"), FileServiceError);
+    EXPECT_THROW(platform.open_directory(dir / "missing"), FileServiceError);
+}
+
+// Read-only marks never keep Arborin from deleting what the user agreed to delete; a
+// directory that is not empty stays.
+TEST(Win32Platform, RemovesReadOnlyEntriesAndOnlyEmptyDirectories) {
+    TempDir dir;
+    make_tree(dir.path(), {"ro.txt", "ro dir/", "full/keep.txt", "plain.txt"});
+    set_attributes(dir / "ro.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    set_attributes(dir / "ro dir", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+    const NativePlatform platform;
+    const auto handle = platform.open_directory(dir.str());
+
+    EXPECT_FALSE(handle->remove_file("ro.txt"));
+    EXPECT_FALSE(exists(dir / "ro.txt"));
+    EXPECT_FALSE(handle->remove_subdirectory("ro dir"));
+    EXPECT_FALSE(exists(dir / "ro dir"));
+
+    EXPECT_TRUE(handle->remove_subdirectory("full"));
+    EXPECT_TRUE(exists(dir / "full\\keep.txt"));
+    EXPECT_EQ(handle->remove_file("full"), std::errc::is_a_directory);
+    EXPECT_TRUE(exists(dir / "full"));
+    EXPECT_TRUE(handle->remove_subdirectory("plain.txt"));
+    EXPECT_TRUE(exists(dir / "plain.txt"));
+    EXPECT_EQ(handle->remove_file("..\\plain.txt"), std::errc::invalid_argument);
+    EXPECT_TRUE(handle->remove_file("missing"));
+}
+
+// A reparse point (a link, a junction, a mounted volume) is listed as a link and never
+// followed: not opened as a directory, not removed as one, not read as a snapshot.
+TEST(Win32Platform, NeverFollowsAReparsePoint) {
+    TempDir dir;
+    make_tree(dir.path(), {"target/keep.txt", "file.txt"});
+    const bool made =
+        ::CreateSymbolicLinkW(native(dir / "link").c_str(), native(dir / "target").c_str(),
+                              SYMBOLIC_LINK_FLAG_DIRECTORY |
+                                  SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+        ::CreateSymbolicLinkW(native(dir / "file link").c_str(), native(dir / "file.txt").c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    if (!made || (attributes_of(dir / "link") & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        attributes_of(dir / "link") == INVALID_FILE_ATTRIBUTES) {
+        GTEST_SKIP() << (under_wine() ? "Wine reports symbolic links as made but makes none"
+                                      : "this account may not make symbolic links");
+    }
+    const NativePlatform platform;
+    const auto handle = platform.open_directory(dir.str());
+    std::vector<std::pair<std::string, EntryKind>> entries;
+    for (const auto& entry : handle->list()) {
+        entries.emplace_back(entry.name, entry.kind);
+    }
+    std::sort(entries.begin(), entries.end());
+    using K = EntryKind;
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, EntryKind>>{{"file link", K::Link},
+                                                                       {"file.txt", K::File},
+                                                                       {"link", K::Link},
+                                                                       {"target", K::Directory}}));
+    EXPECT_EQ(handle->open_subdirectory("link").error, std::errc::too_many_symbolic_link_levels);
+    EXPECT_THROW(platform.open_directory(dir / "link"), FileServiceError);
+    EXPECT_THROW(platform.open_snapshot(dir / "file link"), FileServiceError);
+    EXPECT_EQ(handle->remove_subdirectory("link"), std::errc::too_many_symbolic_link_levels);
+    EXPECT_TRUE(exists(dir / "link"));
+    // Removing the link removes the link alone.
+    EXPECT_FALSE(handle->remove_file("link"));
+    EXPECT_FALSE(handle->remove_file("file link"));
+    EXPECT_FALSE(exists(dir / "link"));
+    EXPECT_TRUE(exists(dir / "target\\keep.txt"));
+    EXPECT_TRUE(exists(dir / "file.txt"));
+}
+
+TEST(Win32Platform, ReadsSnapshotsOnlyFromFilesAndSeeksPastFourGigabytes) {
+    TempDir dir;
+    make_tree(dir.path(), {"sub/"});
+    write_file(dir.path() / "snap", "abc");
+    const NativePlatform platform;
+
+    const auto file = platform.open_snapshot(dir / "snap");
+    // A 32-bit offset would wrap to 1 and read "bc".
+    file->seek((std::uint64_t{1} << 32) + 1);
+    char byte = 0;
+    EXPECT_EQ(file->read(&byte, 1), 0U);
+    file->seek(1);
+    EXPECT_EQ(read_all(*file), "bc");
+
+    for (const std::string& path : {dir / "sub", dir / "missing"}) {
+        EXPECT_THROW(platform.open_snapshot(path), FileServiceError) << path;
+    }
+    try {
+        (void)platform.open_snapshot(dir / "sub");
+    } catch (const FileServiceError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("not a regular file"), std::string::npos)
+            << failure.what();
+    }
+}
+
+// A replacement is written beside the file under a scratch name and put in its place in one
+// step; the file keeps its marks, and a replacement dropped before the end leaves nothing.
+TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
+    TempDir dir;
+    write_file(dir.path() / "archive", "old");
+    set_attributes(dir / "archive", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    const NativePlatform platform;
+    {
+        const auto replacement = platform.replace_file(dir / "archive");
+        replacement->write("new");
+        EXPECT_EQ(read_file(dir.path() / "archive"), "old");
+        EXPECT_EQ(scratch_files_in(dir.str()).size(), 1U);
+        replacement->commit();
+    }
+    EXPECT_EQ(read_file(dir.path() / "archive"), "new");
+    EXPECT_TRUE(scratch_files_in(dir.str()).empty());
+    const DWORD marks = attributes_of(dir / "archive");
+    EXPECT_NE(marks & FILE_ATTRIBUTE_READONLY, 0U);
+    EXPECT_NE(marks & FILE_ATTRIBUTE_HIDDEN, 0U);
+
+    {
+        const auto dropped = platform.replace_file(dir / "fresh");
+        dropped->write("never");
+    }
+    EXPECT_FALSE(exists(dir / "fresh"));
+    EXPECT_TRUE(scratch_files_in(dir.str()).empty());
+    store(platform, dir / "fresh", "made");
+    EXPECT_EQ(read_file(dir.path() / "fresh"), "made");
+
+    make_tree(dir.path(), {"sub/"});
+    EXPECT_THROW(platform.replace_file(dir / "sub"), FileServiceError);
+}
+
+TEST(Win32Platform, RemovesOnlyStaleScratchFiles) {
+    TempDir dir;
+    const std::string stale = std::string(kReplacementPrefix) + "12-34";
+    make_tree(dir.path(), {stale, "archive", "keep/"});
+    const NativePlatform platform;
+    platform.remove_stale_replacements(dir.str());
+    EXPECT_FALSE(exists(dir / stale));
+    EXPECT_TRUE(exists(dir / "archive"));
+    EXPECT_TRUE(exists(dir / "keep"));
+}
+
+TEST(Win32Platform, HoldsTheDataDirectoryLockAgainstASecondTaker) {
+    TempDir dir;
+    const NativePlatform platform;
+    auto first = platform.lock_directory(dir.str());
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(platform.lock_directory(dir.str()));
+    first.reset();
+    EXPECT_TRUE(platform.lock_directory(dir.str()));
+
+    make_tree(dir.path(), {"locked dir/" + std::string(kLockFileName) + "/"});
+    EXPECT_THROW(platform.lock_directory(dir / "locked dir"), FileServiceError);
+}
+
+TEST(Win32Platform, CopiesCreatesAndComparesFilesByIdentity) {
+    TempDir dir;
+    write_file(dir.path() / "a.ini", "a");
+    write_file(dir.path() / "b.ini", "b");
+    const NativePlatform platform;
+
+    EXPECT_TRUE(platform.same_file(dir / "a.ini", dir / "A.INI"));
+    EXPECT_TRUE(platform.same_file(dir / "a.ini", dir / "sub\\..\\a.ini"));
+    EXPECT_FALSE(platform.same_file(dir / "a.ini", dir / "b.ini"));
+    EXPECT_FALSE(platform.same_file(dir / "a.ini", dir / "missing"));
+
+    EXPECT_FALSE(platform.copy_file(dir / "a.ini", dir / "b.ini"));
+    EXPECT_EQ(read_file(dir.path() / "b.ini"), "a");
+    const auto missing = platform.copy_file(dir / "missing", dir / "c.ini");
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(missing.category(), std::system_category());
+
+    EXPECT_FALSE(platform.create_directory(dir / "made"));
+    EXPECT_TRUE(platform.file_exists(dir / "made", true));
+    EXPECT_TRUE(platform.create_directory(dir / "made"));
+    EXPECT_TRUE(platform.create_directory(dir / "no\\such\\parent"));
+}
+
+} // namespace
+} // namespace arborin::testing
