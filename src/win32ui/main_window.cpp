@@ -1,5 +1,6 @@
 #include "win32ui/main_window.h"
 
+#include "view/box_placement.h"
 #include "view/help_text.h"
 #include "win32ui/pictures.h"
 #include "win32ui/wide_text.h"
@@ -292,6 +293,33 @@ void MainWindow::change_dpi(int dpi, const RECT& suggested) {
     apply_layout();
 }
 
+void MainWindow::place_box_once(HWND box) {
+    // Moved once only: the user may move it elsewhere.
+    if (box != placed_box_) {
+        placed_box_ = box;
+        place_box_beside_report(box);
+    }
+}
+
+void MainWindow::place_box_beside_report(HWND box) const {
+    const auto on_screen = [](const RECT& r) {
+        return view::ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+    RECT box_rect{};
+    RECT window_rect{};
+    RECT report_rect{};
+    ::GetWindowRect(box, &box_rect);
+    ::GetWindowRect(window_, &window_rect);
+    ::GetWindowRect(control(kText1), &report_rect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const view::ScreenPoint at = view::place_box_beside(
+        box_rect.right - box_rect.left, box_rect.bottom - box_rect.top, on_screen(window_rect),
+        on_screen(report_rect), on_screen(monitor.rcWork));
+    ::SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void MainWindow::draw_light(const DRAWITEMSTRUCT& item) const {
     const Light lit = item.CtlID == kImage1   ? Light::Red
                       : item.CtlID == kImage2 ? Light::Yellow
@@ -343,10 +371,21 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         break;
     case WM_ACTIVATE:
+        // A box of the window's own takes the focus as it opens.
+        if (LOWORD(wparam) == WA_INACTIVE && lparam != 0 &&
+            ::GetWindow(reinterpret_cast<HWND>(lparam), GW_OWNER) == hwnd) {
+            place_box_once(reinterpret_cast<HWND>(lparam));
+        }
         // Back in the window, the user sees the disk as it is now. A box closing in the
         // middle of a command changes nothing.
         if (LOWORD(wparam) != WA_INACTIVE && runner_ && !runner_->running()) {
             reread_lists();
+        }
+        break;
+    case WM_ENTERIDLE:
+        // A box's loop goes idle once it shows, should its activation have passed unseen.
+        if (wparam == MSGF_DIALOGBOX) {
+            place_box_once(reinterpret_cast<HWND>(lparam));
         }
         break;
     case WM_CLOSE:

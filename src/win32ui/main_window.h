@@ -97,6 +97,9 @@ class MainWindow {
     void place_controls();
     void on_command(int id, int code);
     void draw_light(const DRAWITEMSTRUCT& item) const;
+    // Moves a box where it leaves the report in sight: the user reads what it asks about.
+    void place_box_beside_report(HWND box) const;
+    void place_box_once(HWND box);
     void fill_minimum_size(MINMAXINFO& limits) const;
     void change_dpi(int dpi, const RECT& suggested);
 
@@ -122,6 +125,7 @@ class MainWindow {
     int dir1_ancestors_ = 0; // rows of Dir1 above the subdirectories
     bool syncing_lists_ = false;
     bool quit_when_destroyed_ = false;
+    HWND placed_box_ = nullptr; // the last box moved beside the report
 
     DpiScale scale_;
     view::WindowLayout places_ = view::design_layout();

@@ -47,6 +47,7 @@ struct SeenBox {
     std::string detail;  // below the message, after an empty line
     bool has_ok = false;
     bool has_cancel = false;
+    RECT place{};       // on the screen
     std::string report; // the report pane's text while the box was open
 };
 
@@ -134,6 +135,7 @@ class BoxAnswerer {
         shown.has_ok = ::GetDlgItem(box, IDOK) != nullptr;
         shown.has_cancel = ::GetDlgItem(box, IDCANCEL) != nullptr;
         shown.report = text_of(report_);
+        ::GetWindowRect(box, &shown.place);
         seen.push_back(shown);
         if (while_open) {
             while_open(shown);
@@ -434,6 +436,12 @@ TEST(Win32Window, ErrorBoxHasOnlyOkAndItsCauseBelowTheMessage) {
     EXPECT_EQ(answerer.seen[0].detail, "first cause\nsecond cause");
     EXPECT_TRUE(answerer.seen[0].has_ok);
     EXPECT_FALSE(answerer.seen[0].has_cancel);
+    // The box leaves the report in sight: the screen has room beside the window.
+    RECT pane{};
+    RECT overlap{};
+    ::GetWindowRect(rig.control(win32ui::kText1), &pane);
+    EXPECT_FALSE(::IntersectRect(&overlap, &answerer.seen[0].place, &pane))
+        << rect_text(answerer.seen[0].place) << " covers the report at " << rect_text(pane);
 }
 
 TEST(Win32Window, TheReportPaneTakesACheckReportOver32KB) {
