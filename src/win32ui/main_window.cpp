@@ -169,6 +169,10 @@ void MainWindow::create_controls() {
         ::SetWindowSubclass(control(id), &MainWindow::control_proc, id,
                             reinterpret_cast<DWORD_PTR>(this));
     }
+    apply_dpi(false);
+}
+
+void MainWindow::apply_dpi(bool redraw) {
     for (const ControlDesign& design : kControls) {
         HFONT font = list_font_.get();
         if (design.id == kText1) {
@@ -177,8 +181,9 @@ void MainWindow::create_controls() {
                    kCommandRow.end()) {
             font = button_font_.get();
         }
-        ::SendMessageW(control(design.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        ::SendMessageW(control(design.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     }
+    // The pictures keep their drawing's size, which the layout reads.
     const double light = scale_.to_twips(light_pixels(scale_.dpi));
     places_.lights.width = light;
     places_.lights.height = light;
@@ -274,19 +279,7 @@ void MainWindow::fill_minimum_size(MINMAXINFO& limits) const {
 void MainWindow::change_dpi(int dpi, const RECT& suggested) {
     scale_.dpi = dpi;
     create_fonts();
-    for (const ControlDesign& design : kControls) {
-        HFONT font = list_font_.get();
-        if (design.id == kText1) {
-            font = report_font_.get();
-        } else if (std::find(kCommandRow.begin(), kCommandRow.end(), design.id) !=
-                   kCommandRow.end()) {
-            font = button_font_.get();
-        }
-        ::SendMessageW(control(design.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    }
-    const double light = scale_.to_twips(light_pixels(dpi));
-    places_.lights.width = light;
-    places_.lights.height = light;
+    apply_dpi(true);
     ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
                    suggested.right - suggested.left, suggested.bottom - suggested.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -545,27 +538,7 @@ void MainWindow::highlight_row(int row) {
 }
 
 void MainWindow::reread_lists() {
-    DirList& dirs = engine_->Dir1;
-    const int index = dirs.list_index();
-    const std::string highlighted = dirs.list(index);
-    try {
-        dirs.refresh();
-    } catch (const FileServiceError&) {
-        // Gone or unreadable: the list stands on it and shows no entries.
-        dirs.open_to_show(dirs.path());
-    }
-    dirs.set_list_index(index < 0 ? index : -1);
-    for (int i = 0; index >= 0 && i < static_cast<int>(dirs.list_count()); ++i) {
-        if (dirs.list(i) == highlighted) {
-            dirs.set_list_index(i);
-            break;
-        }
-    }
-    try {
-        engine_->File1.refresh();
-    } catch (const FileServiceError&) {
-        engine_->File1.show_unread(engine_->File1.path());
-    }
+    read_lists_again(engine_->Dir1, engine_->File1);
     sync_lists(true);
 }
 

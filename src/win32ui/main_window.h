@@ -6,19 +6,12 @@
 #include "view/layout.h"
 #include "win32ui/control_ids.h"
 #include "win32ui/win32_surface.h"
+#include "win32ui/windows_api.h"
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 namespace arborin::win32ui {
 
@@ -93,6 +86,8 @@ class MainWindow {
 
     void create_controls();
     void create_fonts();
+    // Gives each control its font at the window's DPI, and the pictures their size.
+    void apply_dpi(bool redraw);
     void place_window_at_design();
     void place_controls();
     void on_command(int id, int code);

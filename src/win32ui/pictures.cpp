@@ -1,47 +1,19 @@
 #include "win32ui/pictures.h"
 
+#include "view/light_drawing.h"
+
 #include <vector>
 
 namespace arborin::win32ui {
 
 namespace {
 
-// Indexes into the standard palette.
-enum PaletteIndex : std::uint8_t {
-    Black = 0,
-    Maroon = 1,
-    DarkGreen = 2,
-    Olive = 3,
-    Silver = 7,
-    Grey = 8,
-    Red = 9,
-    Lime = 10,
-    Yellow = 11,
-};
+using view::PaletteIndex;
+using enum view::PaletteIndex;
 
-constexpr std::array<COLORREF, 16> kPalette{
-    RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
-    RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
-    RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
-    RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255),
-};
-
-void set(PixelGrid& grid, int x, int y, std::uint8_t index) {
-    grid[static_cast<std::size_t>(y * kPictureGrid + x)] = index;
+void set(PixelGrid& grid, int x, int y, PaletteIndex index) {
+    grid[static_cast<std::size_t>(y * kPictureGrid + x)] = static_cast<std::uint8_t>(index);
 }
-
-struct Lamp {
-    Light light;
-    PaletteIndex bright;
-    PaletteIndex dark;
-    int top;
-};
-
-constexpr std::array<Lamp, 3> kLamps{{
-    {Light::Red, Red, Maroon, 1},
-    {Light::Yellow, Yellow, Olive, 11},
-    {Light::Green, Lime, DarkGreen, 21},
-}};
 
 void draw_housing(PixelGrid& grid) {
     // Black, with a grey edge and its corners cut.
@@ -59,7 +31,7 @@ void draw_housing(PixelGrid& grid) {
     }
 }
 
-void draw_lamp(PixelGrid& grid, const Lamp& lamp, bool lit) {
+void draw_lamp(PixelGrid& grid, const view::Lamp& lamp, bool lit, bool dotted) {
     // A disc of radius 4.5 around the lamp's centre; the lit one has a light grey rim.
     const double centre_x = 16;
     const double centre_y = lamp.top + 4.5;
@@ -75,10 +47,9 @@ void draw_lamp(PixelGrid& grid, const Lamp& lamp, bool lit) {
             set(grid, x, y, rim ? Silver : (lit ? lamp.bright : lamp.dark));
         }
     }
-    if (lit && lamp.light == Light::Green) {
-        // The lit green lamp is dotted with yellow.
-        for (const auto& [x, y] : {std::pair{14, 24}, {17, 25}, {15, 27}, {18, 26}}) {
-            set(grid, x, y, Yellow);
+    if (lit && dotted) {
+        for (const view::Pixel dot : view::kGreenLampDots) {
+            set(grid, dot.x, dot.y, Yellow);
         }
     }
 }
@@ -86,15 +57,17 @@ void draw_lamp(PixelGrid& grid, const Lamp& lamp, bool lit) {
 } // namespace
 
 COLORREF palette_colour(std::uint8_t index) {
-    return kPalette[index & 0x0F];
+    const view::Rgb rgb = view::kStandardPalette[index & 0x0F];
+    return RGB(rgb.red, rgb.green, rgb.blue);
 }
 
 PixelGrid traffic_light(Light lit) {
     PixelGrid grid;
     grid.fill(kClear);
     draw_housing(grid);
-    for (const Lamp& lamp : kLamps) {
-        draw_lamp(grid, lamp, lamp.light == lit);
+    const std::array<Light, 3> order{Light::Red, Light::Yellow, Light::Green};
+    for (std::size_t i = 0; i < view::kLamps.size(); ++i) {
+        draw_lamp(grid, view::kLamps[i], order[i] == lit, order[i] == Light::Green);
     }
     return grid;
 }

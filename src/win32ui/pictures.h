@@ -1,17 +1,10 @@
 #pragma once
 
 #include "core/feedback.h"
+#include "win32ui/windows_api.h"
 
 #include <array>
 #include <cstdint>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 namespace arborin::win32ui {
 

@@ -167,15 +167,16 @@ void Win32Surface::repaint() {
 
 void Win32Surface::set_progress_value(double value) {
     value_ = value;
-    if (!throttled_) {
-        sync_bar();
-    } else {
-        follow_if_frame_due();
-    }
+    show_bar_change();
 }
 
 void Win32Surface::set_progress_max(double max) {
     max_ = max;
+    show_bar_change();
+}
+
+// Between commands the bar follows at once; during one, at the next frame.
+void Win32Surface::show_bar_change() {
     if (!throttled_) {
         sync_bar();
     } else {

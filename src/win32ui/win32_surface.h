@@ -1,19 +1,12 @@
 #pragma once
 
 #include "core/feedback.h"
+#include "win32ui/windows_api.h"
 
 #include <array>
 #include <chrono>
 #include <functional>
 #include <string>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 namespace arborin::win32ui {
 
@@ -67,6 +60,7 @@ class Win32Surface final : public FeedbackSurface {
     void follow_if_frame_due();
     void present_frame();
     void sync_bar();
+    void show_bar_change();
     bool run_box(UINT style, const wchar_t* title, std::string_view message,
                  std::string_view detail);
 
