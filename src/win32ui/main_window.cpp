@@ -78,6 +78,15 @@ constexpr std::array<ControlDesign, 12> kControls{{
 
 constexpr std::array<ControlId, 4> kCommandRow{kCommand1, kCommand4, kCommand2, kCommand3};
 
+// Each button's Click, as the engine handles it.
+const std::array<std::pair<ControlId, void (Engine::*)()>, 5> kClickHandlers{{
+    {kCommand1, &Engine::Command1_Click}, // Store Tree
+    {kCommand4, &Engine::Command4_Click}, // ScanTree
+    {kCommand2, &Engine::Command2_Click}, // Store system
+    {kCommand3, &Engine::Command3_Click}, // Scan system
+    {kCommand5, &Engine::Command5_Click}, // Help
+}};
+
 void register_window_class(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof window_class;
@@ -413,24 +422,10 @@ void MainWindow::on_command(int id, int code) {
     if (code != BN_CLICKED) {
         return;
     }
-    switch (id) {
-    case kCommand1:
-        run_handler(&Engine::Command1_Click);
-        break;
-    case kCommand4:
-        run_handler(&Engine::Command4_Click);
-        break;
-    case kCommand2:
-        run_handler(&Engine::Command2_Click);
-        break;
-    case kCommand3:
-        run_handler(&Engine::Command3_Click);
-        break;
-    case kCommand5:
-        run_handler(&Engine::Command5_Click);
-        break;
-    default:
-        break;
+    for (const auto& [button, handler] : kClickHandlers) {
+        if (button == id) {
+            run_handler(handler);
+        }
     }
 }
 
@@ -499,7 +494,9 @@ int MainWindow::run_message_loop() {
 }
 
 void MainWindow::run_handler(void (Engine::*handler)()) {
-    run_command([handler](Engine& engine) { (engine.*handler)(); });
+    if (runner_->run(handler)) {
+        sync_lists(true);
+    }
 }
 
 void MainWindow::run_command(const std::function<void(Engine&)>& command) {

@@ -2,6 +2,7 @@
 #include "view/help_text.h"
 #include "view/layout.h"
 #include "win32ui/main_window.h"
+#include "win32ui/pictures.h"
 #include "win32ui/wide_text.h"
 
 #include <commctrl.h>
@@ -337,6 +338,25 @@ TEST(Win32Window, LayoutFollowsResizeMinimiseAndTheSmallestSize) {
         EXPECT_GT(r.right - r.left, 0) << named.name;
         EXPECT_GT(r.bottom - r.top, 0) << named.name;
     }
+}
+
+TEST(Win32Window, AnotherDpiScalesTwipsPicturesAndLayout) {
+    WindowRig rig;
+    const HWND window = rig.window->hwnd();
+    RECT outer{};
+    ::GetWindowRect(window, &outer);
+    // As Windows tells a window moved to a monitor at twice the density.
+    RECT suggested{outer.left, outer.top, outer.left + 2 * (outer.right - outer.left),
+                   outer.top + 2 * (outer.bottom - outer.top)};
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192),
+                   reinterpret_cast<LPARAM>(&suggested));
+
+    EXPECT_EQ(rig.window->scale().dpi, 192);
+    EXPECT_EQ(rig.window->scale().to_pixels(1440), 192);
+    const RECT light = rig.place(win32ui::kImage1);
+    EXPECT_EQ(light.right - light.left, 2 * win32ui::kPictureGrid + 2)
+        << "drawn at twice its size, with its border";
+    expect_layout_of_outer_size(rig);
 }
 
 TEST(Win32Window, OpeningADirectoryFillsTheListsAndHelpBringsTheManualBack) {
