@@ -174,7 +174,8 @@ void MainWindow::create_controls() {
     // No limit of the text box's own on the report's length.
     ::SendMessageW(control(kText1), EM_SETLIMITTEXT, 0, 0);
     ::SendMessageW(control(kProgressBar1), PBM_SETRANGE32, 0, 100);
-    for (const ControlId id : {kDir1, kCommand1, kCommand4, kCommand2, kCommand3, kCommand5}) {
+    for (const ControlId id :
+         {kDir1, kText1, kCommand1, kCommand4, kCommand2, kCommand3, kCommand5}) {
         ::SetWindowSubclass(control(id), &MainWindow::control_proc, id,
                             reinterpret_cast<DWORD_PTR>(this));
     }
@@ -373,10 +374,16 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         break;
     case WM_ACTIVATE:
-        // A box of the window's own takes the focus as it opens.
-        if (LOWORD(wparam) == WA_INACTIVE && lparam != 0 &&
-            ::GetWindow(reinterpret_cast<HWND>(lparam), GW_OWNER) == hwnd) {
-            place_box_once(reinterpret_cast<HWND>(lparam));
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            // The control that had the focus gets it back when the window is active again.
+            const HWND focus = ::GetFocus();
+            if (focus != nullptr && ::IsChild(hwnd, focus)) {
+                last_focus_ = focus;
+            }
+            // A box of the window's own takes the focus as it opens.
+            if (lparam != 0 && ::GetWindow(reinterpret_cast<HWND>(lparam), GW_OWNER) == hwnd) {
+                place_box_once(reinterpret_cast<HWND>(lparam));
+            }
         }
         // Back in the window, the user sees the disk as it is now. A box closing in the
         // middle of a command changes nothing.
@@ -384,6 +391,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             reread_lists();
         }
         break;
+    case WM_SETFOCUS:
+        ::SetFocus(last_focus_ != nullptr && ::IsWindow(last_focus_) ? last_focus_
+                                                                     : control(kDir1));
+        return 0;
     case WM_ENTERIDLE:
         // A box's loop goes idle once it shows, should its activation have passed unseen.
         if (wparam == MSGF_DIALOGBOX) {
@@ -440,6 +451,11 @@ LRESULT CALLBACK MainWindow::control_proc(HWND hwnd, UINT message, WPARAM wparam
 
 LRESULT MainWindow::handle_control_key(HWND control_window, UINT message, WPARAM wparam,
                                        LPARAM lparam) {
+    // The report leaves Tab, Enter and Escape to the window: Tab moves on to the next control.
+    if (control_window == control(kText1)) {
+        const LRESULT wants = ::DefSubclassProc(control_window, message, wparam, lparam);
+        return message == WM_GETDLGCODE ? wants & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB) : wants;
+    }
     // Enter opens the highlighted directory in Dir1 and presses a focused button.
     const auto* asked = reinterpret_cast<const MSG*>(lparam);
     if (message == WM_GETDLGCODE && asked != nullptr && asked->message == WM_KEYDOWN &&

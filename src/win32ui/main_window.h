@@ -121,6 +121,7 @@ class MainWindow {
     bool syncing_lists_ = false;
     bool quit_when_destroyed_ = false;
     HWND placed_box_ = nullptr; // the last box moved beside the report
+    HWND last_focus_ = nullptr; // the control that had the focus when the window went inactive
 
     DpiScale scale_;
     view::WindowLayout places_ = view::design_layout();

@@ -396,6 +396,43 @@ TEST(Win32Window, OpeningADirectoryFillsTheListsAndHelpBringsTheManualBack) {
     EXPECT_EQ(rig.window->engine().Dir1.path(), tree);
 }
 
+// A key pressed on a control, through the program's own handling of keys.
+void press(const WindowRig& rig, HWND on, WPARAM key) {
+    MSG message{on, WM_KEYDOWN, key, 0, 0, {}};
+    if (!rig.window->handle_shortcut(message)) {
+        ::IsDialogMessageW(rig.window->hwnd(), &message);
+    }
+}
+
+TEST(Win32Window, TabFollowsTheDesignOrderF1ShowsHelpAndCtrlQCloses) {
+    WindowRig rig;
+    ::SetFocus(rig.control(win32ui::kDir1));
+    const std::vector<ControlId> order{win32ui::kCommand1, win32ui::kFile1, win32ui::kCommand3,
+                                       win32ui::kCommand4, win32ui::kText1, win32ui::kCommand2,
+                                       win32ui::kCommand5, win32ui::kDir1};
+    for (const ControlId next : order) {
+        press(rig, ::GetFocus(), VK_TAB);
+        EXPECT_EQ(::GetFocus(), rig.control(next)) << "Tab to control " << next;
+    }
+
+    make_tree(native(rig.data + "\\tree"), {"a.txt"});
+    rig.come_back();
+    rig.double_click_dir1("tree");
+    ASSERT_NE(rig.report(), view::kHelpText);
+    press(rig, rig.control(win32ui::kFile1), VK_F1);
+    EXPECT_EQ(rig.report(), view::kHelpText);
+
+    BYTE keys[256]{};
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    const HWND window = rig.window->hwnd();
+    press(rig, rig.control(win32ui::kDir1), 'Q');
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
 TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
     for (const BoxAction answer : {BoxAction::Ok, BoxAction::Cancel}) {
         const bool ok = answer == BoxAction::Ok;

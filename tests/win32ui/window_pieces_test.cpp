@@ -1,6 +1,7 @@
 #include "view/light_drawing.h"
 #include "win32ui/pictures.h"
 #include "win32ui/wide_text.h"
+#include "win32ui/win32_surface.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -62,6 +63,49 @@ TEST(Win32Pictures, EachLightHasItsOwnLampLitAndTheOthersDark) {
         EXPECT_EQ(green[static_cast<std::size_t>(dot.y * win32ui::kPictureGrid + dot.x)],
                   static_cast<std::uint8_t>(view::PaletteIndex::Yellow));
     }
+}
+
+TEST(Win32BusyInput, OnlyScrollingTheReportGetsThroughWhileACommandRuns) {
+    // Stand-ins for the window's controls: only their handles are compared.
+    const auto report = reinterpret_cast<HWND>(0x100);
+    const auto dir1 = reinterpret_cast<HWND>(0x200);
+    struct Case {
+        const char* what;
+        MSG message;
+        bool dropped;
+    };
+    const std::vector<Case> cases{
+        {"a key in Dir1", {dir1, WM_KEYDOWN, VK_RETURN, 0, 0, {}}, true},
+        {"a typed character", {dir1, WM_CHAR, L'a', 0, 0, {}}, true},
+        {"a click on a button", {dir1, WM_LBUTTONDOWN, 0, 0, 0, {}}, true},
+        {"a double-click in Dir1", {dir1, WM_LBUTTONDBLCLK, 0, 0, 0, {}}, true},
+        {"a click on the close box", {dir1, WM_NCLBUTTONDOWN, HTCLOSE, 0, 0, {}}, true},
+        {"a key in the report", {report, WM_KEYDOWN, VK_NEXT, 0, 0, {}}, true},
+        {"the report's scroll bar", {report, WM_NCLBUTTONDOWN, HTVSCROLL, 0, 0, {}}, false},
+        {"the mouse wheel", {dir1, WM_MOUSEWHEEL, 0, 0, 0, {}}, false},
+        {"a repaint", {dir1, WM_PAINT, 0, 0, 0, {}}, false},
+        {"a timer", {dir1, WM_TIMER, 1, 0, 0, {}}, false},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(win32ui::dropped_while_busy(c.message, report), c.dropped) << c.what;
+    }
+    MSG wheel{dir1, WM_MOUSEWHEEL, 0, 0, 0, {}};
+    win32ui::dropped_while_busy(wheel, report);
+    EXPECT_EQ(wheel.hwnd, report) << "the wheel scrolls the report, wherever the focus is";
+}
+
+TEST(Win32Boxes, ALongDetailShowsItsFirstLinesAndHowManyMore) {
+    std::string detail;
+    std::string first;
+    for (std::size_t i = 1; i <= win32ui::kBoxDetailLines + 5; ++i) {
+        detail += "line " + std::to_string(i) + "\n";
+        if (i <= win32ui::kBoxDetailLines) {
+            first += "line " + std::to_string(i) + "\n";
+        }
+    }
+    EXPECT_EQ(win32ui::box_detail(detail), first + "... 5 more lines");
+    EXPECT_EQ(win32ui::box_detail(first), first);
+    EXPECT_EQ(win32ui::box_detail("one line"), "one line");
 }
 
 } // namespace
