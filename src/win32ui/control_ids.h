@@ -5,8 +5,7 @@
 
 namespace arborin::win32ui {
 
-// The window's controls by their names, as child window IDs. Tests and tools find a
-// control by its name through these.
+// The window's controls by their names, as child window IDs (GetDlgItem finds them).
 enum ControlId : int {
     kDir1 = 101,
     kFile1,
@@ -41,15 +40,5 @@ inline constexpr std::array<NamedControl, 12> kControlNames{{
     {kCommand2, "Command2"},
     {kCommand3, "Command3"},
 }};
-
-// The ID of a control named as the window names it; 0 for a name it does not have.
-constexpr int control_id(std::string_view name) {
-    for (const NamedControl& control : kControlNames) {
-        if (control.name == name) {
-            return control.id;
-        }
-    }
-    return 0;
-}
 
 } // namespace arborin::win32ui

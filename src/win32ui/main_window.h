@@ -61,8 +61,6 @@ class MainWindow {
     HWND control(ControlId id) const { return ::GetDlgItem(window_, id); }
     Engine& engine() { return *engine_; }
     bool command_running() const { return runner_->running(); }
-    // The places the layout last gave the controls, in twips.
-    const view::WindowLayout& places() const { return places_; }
     DpiScale scale() const { return scale_; }
 
     // Ends the thread's message loop when the window is destroyed, as the program's window.
@@ -131,7 +129,7 @@ class MainWindow {
     GdiObject<HBRUSH> report_brush_;
 };
 
-// The window class's name; tests find the window by it.
+// The window class's name, the window's name in the design.
 inline constexpr const wchar_t* kWindowClass = L"arborin1";
 
 } // namespace arborin::win32ui
