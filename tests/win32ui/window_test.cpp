@@ -48,6 +48,7 @@ struct SeenBox {
     std::string detail;  // below the message, after an empty line
     bool has_ok = false;
     bool has_cancel = false;
+    HICON icon = nullptr;
     RECT place{};       // on the screen
     std::string report; // the report pane's text while the box was open
 };
@@ -105,6 +106,15 @@ class BoxAnswerer {
         return TRUE;
     }
 
+    static BOOL CALLBACK find_icon(HWND child, LPARAM icon) {
+        if ((::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            *reinterpret_cast<HICON*>(icon) =
+                reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     static BOOL CALLBACK find_message(HWND child, LPARAM text) {
         wchar_t name[16]{};
         ::GetClassNameW(child, name, 16);
@@ -133,6 +143,7 @@ class BoxAnswerer {
         const auto below = text.find("\r\n\r\n");
         shown.message = text.substr(0, below);
         shown.detail = below == std::string::npos ? "" : text.substr(below + 4);
+        ::EnumChildWindows(box, &BoxAnswerer::find_icon, reinterpret_cast<LPARAM>(&shown.icon));
         shown.has_ok = ::GetDlgItem(box, IDOK) != nullptr;
         shown.has_cancel = ::GetDlgItem(box, IDCANCEL) != nullptr;
         shown.report = text_of(report_);
@@ -463,6 +474,7 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
         EXPECT_EQ(answerer.lines(), boxes);
         ASSERT_EQ(answerer.seen.size(), 2u);
         EXPECT_TRUE(answerer.seen[1].has_ok && answerer.seen[1].has_cancel);
+        EXPECT_EQ(answerer.seen[1].icon, ::LoadIconW(nullptr, IDI_QUESTION));
         EXPECT_EQ(answerer.seen[1].detail,
                   "1 redundant file would be deleted:\n" + tree + "\\sub\\new.txt");
         const std::string file_report = crlf_lines({kRule, "No errors found with Dirs", "",
@@ -493,6 +505,7 @@ TEST(Win32Window, ErrorBoxHasOnlyOkAndItsCauseBelowTheMessage) {
     EXPECT_EQ(answerer.seen[0].detail, "first cause\nsecond cause");
     EXPECT_TRUE(answerer.seen[0].has_ok);
     EXPECT_FALSE(answerer.seen[0].has_cancel);
+    EXPECT_EQ(answerer.seen[0].icon, ::LoadIconW(nullptr, IDI_HAND)) << "the stop sign";
     // The box leaves the report in sight: the screen has room beside the window.
     RECT pane{};
     RECT overlap{};
@@ -547,6 +560,7 @@ TEST(Win32Window, CloseAndOtherCommandsAreRefusedWhileACommandRuns) {
 
     rig.click(win32ui::kCommand1);
     EXPECT_EQ(answerer.lines(), std::vector<std::string>{"Query: O.K to CREATE archive"});
+    EXPECT_EQ(answerer.seen.at(0).icon, ::LoadIconW(nullptr, IDI_QUESTION));
     EXPECT_TRUE(running_while_open);
     EXPECT_TRUE(::IsWindow(rig.window->hwnd()));
     EXPECT_EQ(rig.report(), opened);
