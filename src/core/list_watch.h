@@ -33,4 +33,9 @@ class ListWatch {
     std::uint64_t file_revision_ = 0;
 };
 
+// Reads the lists' directory again, as a window does when the user comes back to it: the
+// disk may have changed meanwhile. The highlighted subdirectory stays highlighted while it
+// is still there; a directory gone or unreadable shows no entries.
+void read_lists_again(DirList& dirs, FileList& files);
+
 } // namespace arborin

@@ -363,27 +363,7 @@ void MainWindow::reread_lists() {
     if (runner_->running()) {
         return;
     }
-    DirList& dirs = engine_->Dir1;
-    const int index = dirs.list_index();
-    const std::string highlighted = dirs.list(index);
-    try {
-        dirs.refresh();
-    } catch (const FileServiceError&) {
-        // Gone or unreadable: the list stands on it and shows no entries.
-        dirs.open_to_show(dirs.path());
-    }
-    dirs.set_list_index(index < 0 ? index : -1);
-    for (int i = 0; index >= 0 && i < static_cast<int>(dirs.list_count()); ++i) {
-        if (dirs.list(i) == highlighted) {
-            dirs.set_list_index(i);
-            break;
-        }
-    }
-    try {
-        engine_->File1.refresh();
-    } catch (const FileServiceError&) {
-        engine_->File1.show_unread(engine_->File1.path());
-    }
+    read_lists_again(engine_->Dir1, engine_->File1);
     sync_lists(true);
 }
 

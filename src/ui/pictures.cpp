@@ -1,5 +1,7 @@
 #include "ui/pictures.h"
 
+#include "view/light_drawing.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -8,21 +10,11 @@ namespace arborin::ui {
 
 namespace {
 
-// Indexes into the standard palette.
-enum PaletteIndex {
-    Black = 0,
-    Maroon = 1,
-    DarkGreen = 2,
-    Olive = 3,
-    Silver = 7,
-    Grey = 8,
-    Red = 9,
-    Lime = 10,
-    Yellow = 11,
-};
+using view::PaletteIndex;
+using enum view::PaletteIndex;
 
 QColor colour(PaletteIndex index) {
-    return standard_palette()[index];
+    return standard_palette()[static_cast<std::size_t>(index)];
 }
 
 constexpr int kGrid = 32;
@@ -52,29 +44,15 @@ class PixelPainter {
     QPainter painter_;
 };
 
-struct Lamp {
-    Light light;
-    PaletteIndex bright;
-    PaletteIndex dark;
-    int top;
-};
-
-constexpr std::array<Lamp, 3> kLamps{{
-    {Light::Red, Red, Maroon, 1},
-    {Light::Yellow, Yellow, Olive, 11},
-    {Light::Green, Lime, DarkGreen, 21},
-}};
-
-void draw_lamp(PixelPainter& p, const Lamp& lamp, bool lit) {
+void draw_lamp(PixelPainter& p, const view::Lamp& lamp, bool lit, bool dotted) {
     const QRect bounds(11, lamp.top, 10, 10);
     p->setPen(lit ? QPen(colour(Silver), 1) : Qt::NoPen);
     p->setBrush(colour(lit ? lamp.bright : lamp.dark));
     p->drawEllipse(bounds.adjusted(0, 0, -1, -1));
-    if (lit && lamp.light == Light::Green) {
-        // The lit green lamp is dotted with yellow.
+    if (lit && dotted) {
         p->setPen(QPen(colour(Yellow), 1));
-        for (const QPoint dot : {QPoint(14, 24), QPoint(17, 25), QPoint(15, 27), QPoint(18, 28)}) {
-            p->drawPoint(dot);
+        for (const view::Pixel dot : view::kGreenLampDots) {
+            p->drawPoint(dot.x, dot.y);
         }
     }
 }
@@ -82,12 +60,14 @@ void draw_lamp(PixelPainter& p, const Lamp& lamp, bool lit) {
 } // namespace
 
 const std::array<QColor, 16>& standard_palette() {
-    static const std::array<QColor, 16> palette{
-        QColor(0, 0, 0),       QColor(128, 0, 0),   QColor(0, 128, 0),   QColor(128, 128, 0),
-        QColor(0, 0, 128),     QColor(128, 0, 128), QColor(0, 128, 128), QColor(192, 192, 192),
-        QColor(128, 128, 128), QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(255, 255, 0),
-        QColor(0, 0, 255),     QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 255),
-    };
+    static const std::array<QColor, 16> palette = [] {
+        std::array<QColor, 16> colours;
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const view::Rgb rgb = view::kStandardPalette[i];
+            colours[i] = QColor(rgb.red, rgb.green, rgb.blue);
+        }
+        return colours;
+    }();
     return palette;
 }
 
@@ -98,8 +78,9 @@ QImage traffic_light_image(Light lit, int size) {
     p->setPen(QPen(colour(Grey), 1));
     p->setBrush(colour(Black));
     p->drawRoundedRect(QRect(8, 0, 15, 31), 3, 3);
-    for (const Lamp& lamp : kLamps) {
-        draw_lamp(p, lamp, lamp.light == lit);
+    const std::array<Light, 3> order{Light::Red, Light::Yellow, Light::Green};
+    for (std::size_t i = 0; i < view::kLamps.size(); ++i) {
+        draw_lamp(p, view::kLamps[i], order[i] == lit, order[i] == Light::Green);
     }
     return at_size(image, size);
 }

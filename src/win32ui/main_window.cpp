@@ -1,0 +1,620 @@
+#include "win32ui/main_window.h"
+
+#include "view/box_placement.h"
+#include "view/help_text.h"
+#include "win32ui/pictures.h"
+#include "win32ui/wide_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <commctrl.h>
+#include <stdexcept>
+
+namespace arborin::win32ui {
+
+namespace {
+
+// Each light picture keeps its 32-pixel drawing (whole multiples of it at a higher DPI)
+// plus a one-pixel border; never stretched otherwise.
+constexpr int kLightBorder = 1;
+// Dir1 indents each step of the tree by this many blanks.
+constexpr int kIndentBlanks = 3;
+// Room on either side of a command button's caption, in pixels at 96 DPI.
+constexpr int kCaptionRoom = 8;
+constexpr COLORREF kReportBackground = RGB(192, 192, 192);
+
+int picture_scale(int dpi) {
+    return std::max(1, dpi / 96);
+}
+
+int light_pixels(int dpi) {
+    return kPictureGrid * picture_scale(dpi) + 2 * kLightBorder;
+}
+
+// The name an entry shows: its last path component, or the whole path for a root.
+std::string shown_name(const std::string& path) {
+    const auto at = path.find_last_of("/\\");
+    if (at == std::string::npos || at + 1 == path.size()) {
+        return path;
+    }
+    return path.substr(at + 1);
+}
+
+HFONT make_font(const wchar_t* face, double points, int dpi, bool bold) {
+    const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
+    return ::CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_SWISS, face);
+}
+
+struct ControlDesign {
+    ControlId id;
+    const wchar_t* window_class;
+    const wchar_t* text;
+    DWORD style;
+};
+
+constexpr DWORD kListStyle =
+    WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
+constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kLightStyle = SS_OWNERDRAW | WS_BORDER;
+
+// In tab order: creation order is the order of the Tab key.
+constexpr std::array<ControlDesign, 12> kControls{{
+    {kDir1, WC_LISTBOXW, L"Dir1", kListStyle | LBS_NOTIFY},
+    {kCommand1, WC_BUTTONW, L"Store Tree", kButtonStyle},
+    {kFile1, WC_LISTBOXW, L"File1", kListStyle},
+    {kCommand3, WC_BUTTONW, L"Scan system", kButtonStyle},
+    {kProgressBar1, PROGRESS_CLASSW, L"ProgressBar1", 0},
+    {kCommand4, WC_BUTTONW, L"ScanTree", kButtonStyle},
+    {kText1, WC_EDITW, L"",
+     WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL},
+    {kCommand2, WC_BUTTONW, L"Store system", kButtonStyle},
+    {kCommand5, WC_BUTTONW, L"Help", kButtonStyle},
+    {kImage1, WC_STATICW, L"Image1", kLightStyle},
+    {kImage2, WC_STATICW, L"Image2", kLightStyle},
+    {kImage3, WC_STATICW, L"Image3", kLightStyle},
+}};
+
+constexpr std::array<ControlId, 4> kCommandRow{kCommand1, kCommand4, kCommand2, kCommand3};
+
+// Each button's Click, as the engine handles it.
+const std::array<std::pair<ControlId, void (Engine::*)()>, 5> kClickHandlers{{
+    {kCommand1, &Engine::Command1_Click}, // Store Tree
+    {kCommand4, &Engine::Command4_Click}, // ScanTree
+    {kCommand2, &Engine::Command2_Click}, // Store system
+    {kCommand3, &Engine::Command3_Click}, // Scan system
+    {kCommand5, &Engine::Command5_Click}, // Help
+}};
+
+void register_window_class(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.style = CS_DBLCLKS;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = instance;
+    // The program's icon, where its resources carry one.
+    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kWindowClass;
+    // A second window of the process finds the class registered already.
+    ::RegisterClassExW(&window_class);
+}
+
+} // namespace
+
+int DpiScale::to_pixels(double twips) const {
+    return static_cast<int>(std::lround(twips * dpi / 1440.0));
+}
+
+MainWindow::MainWindow(const Platform& platform, HINSTANCE instance) : instance_(instance) {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+    ::InitCommonControlsEx(&controls);
+    register_window_class(instance, &MainWindow::window_proc);
+    window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Arborin",
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    if (window_ == nullptr) {
+        throw std::runtime_error("the window could not be created");
+    }
+    scale_.dpi = static_cast<int>(::GetDpiForWindow(window_));
+    create_fonts();
+    create_controls();
+    place_window_at_design();
+
+    surface_ = std::make_unique<Win32Surface>(
+        Win32Surface::Controls{window_,
+                               control(kText1),
+                               {control(kImage1), control(kImage2), control(kImage3)},
+                               control(kProgressBar1)});
+    // Start-up saves the pane's text as the help text, so the manual goes in first.
+    surface_->replace_report(view::kHelpText);
+    engine_ = std::make_unique<Engine>(platform, *surface_);
+    runner_ = std::make_unique<CommandRunner>(
+        *engine_, CommandRunner::Frame{.started = [this] { begin_command(); },
+                                       .ended = [this] { end_command(); }});
+    engine_->Load();
+    surface_->on_present = [this] { sync_lists(false); };
+    sync_lists(true);
+    apply_layout();
+    ::SetFocus(control(kDir1));
+}
+
+MainWindow::~MainWindow() {
+    if (surface_) {
+        surface_->on_present = nullptr;
+    }
+    if (window_ != nullptr) {
+        ::DestroyWindow(window_);
+    }
+}
+
+void MainWindow::create_fonts() {
+    list_font_ = GdiObject<HFONT>(make_font(L"Tahoma", 8, scale_.dpi, false));
+    report_font_ = GdiObject<HFONT>(make_font(L"MS Sans Serif", 9.6, scale_.dpi, false));
+    button_font_ = GdiObject<HFONT>(make_font(L"MS Sans Serif", 7.8, scale_.dpi, true));
+    if (report_brush_.get() == nullptr) {
+        report_brush_ = GdiObject<HBRUSH>(::CreateSolidBrush(kReportBackground));
+    }
+}
+
+void MainWindow::create_controls() {
+    for (const ControlDesign& design : kControls) {
+        const HWND child = ::CreateWindowExW(
+            0, design.window_class, design.text, WS_CHILD | WS_VISIBLE | design.style, 0, 0, 0, 0,
+            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
+        if (child == nullptr) {
+            throw std::runtime_error("a control of the window could not be created");
+        }
+    }
+    // The window opens with the yellow light.
+    ::ShowWindow(control(kImage1), SW_HIDE);
+    ::ShowWindow(control(kImage3), SW_HIDE);
+    // No limit of the text box's own on the report's length.
+    ::SendMessageW(control(kText1), EM_SETLIMITTEXT, 0, 0);
+    ::SendMessageW(control(kProgressBar1), PBM_SETRANGE32, 0, 100);
+    for (const ControlId id :
+         {kDir1, kText1, kCommand1, kCommand4, kCommand2, kCommand3, kCommand5}) {
+        ::SetWindowSubclass(control(id), &MainWindow::control_proc, id,
+                            reinterpret_cast<DWORD_PTR>(this));
+    }
+    apply_dpi(false);
+}
+
+void MainWindow::apply_dpi(bool redraw) {
+    for (const ControlDesign& design : kControls) {
+        HFONT font = list_font_.get();
+        if (design.id == kText1) {
+            font = report_font_.get();
+        } else if (std::find(kCommandRow.begin(), kCommandRow.end(), design.id) !=
+                   kCommandRow.end()) {
+            font = button_font_.get();
+        }
+        ::SendMessageW(control(design.id), WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+    }
+    // The pictures keep their drawing's size, which the layout reads.
+    const double light = scale_.to_twips(light_pixels(scale_.dpi));
+    places_.lights.width = light;
+    places_.lights.height = light;
+}
+
+void MainWindow::place_window_at_design() {
+    RECT outer{scale_.to_pixels(view::kDesignLeft), scale_.to_pixels(view::kDesignTop), 0, 0};
+    outer.right = outer.left + scale_.to_pixels(view::kDesignClientWidth);
+    outer.bottom = outer.top + scale_.to_pixels(view::kDesignClientHeight);
+    ::AdjustWindowRectExForDpi(&outer, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT,
+                               static_cast<UINT>(scale_.dpi));
+    ::SetWindowPos(window_, nullptr, outer.left, outer.top, outer.right - outer.left,
+                   outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::apply_layout() {
+    if (window_ == nullptr || !surface_ || ::IsIconic(window_)) {
+        return;
+    }
+    RECT outer{};
+    ::GetWindowRect(window_, &outer);
+    const DpiScale scale = scale_;
+    places_ = view::layout(scale.to_twips(outer.right - outer.left),
+                           scale.to_twips(outer.bottom - outer.top), places_,
+                           [scale](double twips) { return scale.snap(twips); });
+    place_controls();
+}
+
+void MainWindow::place_controls() {
+    const auto place = [this](ControlId id, const view::TwipRect& r) {
+        ::SetWindowPos(control(id), nullptr, scale_.to_pixels(r.left), scale_.to_pixels(r.top),
+                       scale_.to_pixels(r.width), scale_.to_pixels(r.height),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(kDir1, places_.dir1);
+    place(kFile1, places_.file1);
+    // The pictures keep their own size; only their place follows the layout.
+    const int light = light_pixels(scale_.dpi);
+    for (const ControlId id : {kImage1, kImage2, kImage3}) {
+        ::SetWindowPos(control(id), nullptr, scale_.to_pixels(places_.lights.left),
+                       scale_.to_pixels(places_.lights.top), light, light,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    place(kCommand5, places_.command5);
+    place(kText1, places_.text1);
+    place(kProgressBar1, places_.progress_bar1);
+    place(kCommand1, places_.command1);
+    place(kCommand4, places_.command4);
+    place(kCommand2, places_.command2);
+    place(kCommand3, places_.command3);
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void MainWindow::fill_minimum_size(MINMAXINFO& limits) const {
+    if (button_font_.get() == nullptr || !surface_) {
+        return;
+    }
+    const HDC dc = ::GetDC(window_);
+    const HGDIOBJ was = ::SelectObject(dc, button_font_.get());
+    int widest = 0;
+    for (const ControlId id : kCommandRow) {
+        wchar_t caption[64]{};
+        const int length = ::GetWindowTextW(control(id), caption, 64);
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc, caption, length, &size);
+        widest = std::max(widest, static_cast<int>(size.cx));
+    }
+    ::SelectObject(dc, report_font_.get());
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, was);
+    ::ReleaseDC(window_, dc);
+
+    RECT outer{};
+    RECT client{};
+    ::GetWindowRect(window_, &outer);
+    ::GetClientRect(window_, &client);
+    const int room =
+        2 * (kCaptionRoom * scale_.dpi / 96 + ::GetSystemMetricsForDpi(SM_CXEDGE, scale_.dpi));
+    const int frame = 2 * ::GetSystemMetricsForDpi(SM_CXEDGE, scale_.dpi);
+    view::FitNeeds needs;
+    needs.command_width = scale_.to_twips(widest + room);
+    // Room for a few lines of the report, inside the pane's frame.
+    needs.text1_height =
+        scale_.to_twips(3 * (metrics.tmHeight + metrics.tmExternalLeading) + frame);
+    needs.frame_width = scale_.to_twips((outer.right - outer.left) - (client.right - client.left));
+    needs.frame_height = scale_.to_twips((outer.bottom - outer.top) - (client.bottom - client.top));
+    const view::TwipSize smallest = view::minimum_outer_size(needs);
+    limits.ptMinTrackSize.x = static_cast<LONG>(std::ceil(smallest.width * scale_.dpi / 1440.0));
+    limits.ptMinTrackSize.y = static_cast<LONG>(std::ceil(smallest.height * scale_.dpi / 1440.0));
+}
+
+void MainWindow::change_dpi(int dpi, const RECT& suggested) {
+    scale_.dpi = dpi;
+    create_fonts();
+    apply_dpi(true);
+    ::SetWindowPos(window_, nullptr, suggested.left, suggested.top,
+                   suggested.right - suggested.left, suggested.bottom - suggested.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    apply_layout();
+}
+
+void MainWindow::place_box_once(HWND box) {
+    // Moved once only: the user may move it elsewhere.
+    if (box != placed_box_) {
+        placed_box_ = box;
+        place_box_beside_report(box);
+    }
+}
+
+void MainWindow::place_box_beside_report(HWND box) const {
+    const auto on_screen = [](const RECT& r) {
+        return view::ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    };
+    RECT box_rect{};
+    RECT window_rect{};
+    RECT report_rect{};
+    ::GetWindowRect(box, &box_rect);
+    ::GetWindowRect(window_, &window_rect);
+    ::GetWindowRect(control(kText1), &report_rect);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+    const view::ScreenPoint at = view::place_box_beside(
+        box_rect.right - box_rect.left, box_rect.bottom - box_rect.top, on_screen(window_rect),
+        on_screen(report_rect), on_screen(monitor.rcWork));
+    ::SetWindowPos(box, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::draw_light(const DRAWITEMSTRUCT& item) const {
+    const Light lit = item.CtlID == kImage1   ? Light::Red
+                      : item.CtlID == kImage2 ? Light::Yellow
+                                              : Light::Green;
+    draw_pixels(item.hDC, traffic_light(lit), item.rcItem.left, item.rcItem.top,
+                picture_scale(scale_.dpi), ::GetSysColor(COLOR_BTNFACE));
+}
+
+LRESULT CALLBACK MainWindow::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr || self->window_ == nullptr) {
+        return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+    return self->handle(message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    const HWND hwnd = window_;
+    switch (message) {
+    case WM_SIZE:
+        if (wparam != SIZE_MINIMIZED) {
+            apply_layout();
+        }
+        return 0;
+    case WM_GETMINMAXINFO:
+        fill_minimum_size(*reinterpret_cast<MINMAXINFO*>(lparam));
+        return 0;
+    case WM_DPICHANGED:
+        change_dpi(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+        return 0;
+    case WM_COMMAND:
+        on_command(LOWORD(wparam), HIWORD(wparam));
+        return 0;
+    case WM_DRAWITEM:
+        draw_light(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+        if (reinterpret_cast<HWND>(lparam) == control(kText1)) {
+            const auto dc = reinterpret_cast<HDC>(wparam);
+            ::SetBkColor(dc, kReportBackground);
+            ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+            return reinterpret_cast<LRESULT>(report_brush_.get());
+        }
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) {
+            // The control that had the focus gets it back when the window is active again.
+            const HWND focus = ::GetFocus();
+            if (focus != nullptr && ::IsChild(hwnd, focus)) {
+                last_focus_ = focus;
+            }
+            // A box of the window's own takes the focus as it opens.
+            if (lparam != 0 && ::GetWindow(reinterpret_cast<HWND>(lparam), GW_OWNER) == hwnd) {
+                place_box_once(reinterpret_cast<HWND>(lparam));
+            }
+        }
+        // Back in the window, the user sees the disk as it is now. A box closing in the
+        // middle of a command changes nothing.
+        if (LOWORD(wparam) != WA_INACTIVE && runner_ && !runner_->running()) {
+            reread_lists();
+        }
+        break;
+    case WM_SETFOCUS:
+        ::SetFocus(last_focus_ != nullptr && ::IsWindow(last_focus_) ? last_focus_
+                                                                     : control(kDir1));
+        return 0;
+    case WM_ENTERIDLE:
+        // A box's loop goes idle once it shows, should its activation have passed unseen.
+        if (wparam == MSGF_DIALOGBOX) {
+            place_box_once(reinterpret_cast<HWND>(lparam));
+        }
+        break;
+    case WM_CLOSE:
+        // Never while a command works: it would end with the tree half deleted.
+        if (runner_ && runner_->running()) {
+            return 0;
+        }
+        ::DestroyWindow(hwnd);
+        return 0;
+    case WM_NCDESTROY:
+        window_ = nullptr;
+        if (quit_when_destroyed_) {
+            ::PostQuitMessage(0);
+        }
+        break;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void MainWindow::on_command(int id, int code) {
+    if (id == kDir1) {
+        const auto row = static_cast<int>(::SendMessageW(control(kDir1), LB_GETCURSEL, 0, 0));
+        if (code == LBN_DBLCLK && row != LB_ERR) {
+            open_directory_at_row(row);
+        } else if (code == LBN_SELCHANGE && row != LB_ERR) {
+            highlight_row(row);
+        }
+        return;
+    }
+    if (code != BN_CLICKED) {
+        return;
+    }
+    for (const auto& [button, handler] : kClickHandlers) {
+        if (button == id) {
+            run_handler(handler);
+        }
+    }
+}
+
+LRESULT CALLBACK MainWindow::control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                          UINT_PTR id, DWORD_PTR window) {
+    if (message == WM_NCDESTROY) {
+        ::RemoveWindowSubclass(hwnd, &MainWindow::control_proc, id);
+        return ::DefSubclassProc(hwnd, message, wparam, lparam);
+    }
+    return reinterpret_cast<MainWindow*>(window)->handle_control_key(hwnd, message, wparam, lparam);
+}
+
+LRESULT MainWindow::handle_control_key(HWND control_window, UINT message, WPARAM wparam,
+                                       LPARAM lparam) {
+    // The report leaves Tab, Enter and Escape to the window: Tab moves on to the next control.
+    if (control_window == control(kText1)) {
+        const LRESULT wants = ::DefSubclassProc(control_window, message, wparam, lparam);
+        return message == WM_GETDLGCODE ? wants & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB) : wants;
+    }
+    // Enter opens the highlighted directory in Dir1 and presses a focused button.
+    const auto* asked = reinterpret_cast<const MSG*>(lparam);
+    if (message == WM_GETDLGCODE && asked != nullptr && asked->message == WM_KEYDOWN &&
+        asked->wParam == VK_RETURN) {
+        return ::DefSubclassProc(control_window, message, wparam, lparam) | DLGC_WANTALLKEYS;
+    }
+    if (message == WM_KEYDOWN && wparam == VK_RETURN) {
+        if (control_window == control(kDir1)) {
+            const auto row = static_cast<int>(::SendMessageW(control_window, LB_GETCURSEL, 0, 0));
+            if (row != LB_ERR) {
+                open_directory_at_row(row);
+            }
+        } else {
+            ::SendMessageW(control_window, BM_CLICK, 0, 0);
+        }
+        return 0;
+    }
+    if (message == WM_CHAR && wparam == L'\r') {
+        return 0;
+    }
+    return ::DefSubclassProc(control_window, message, wparam, lparam);
+}
+
+bool MainWindow::handle_shortcut(const MSG& message) {
+    if (message.message != WM_KEYDOWN ||
+        (message.hwnd != window_ && !::IsChild(window_, message.hwnd))) {
+        return false;
+    }
+    if (message.wParam == VK_F1) {
+        ::SendMessageW(control(kCommand5), BM_CLICK, 0, 0);
+        return true;
+    }
+    if (message.wParam == 'Q' && ::GetKeyState(VK_CONTROL) < 0) {
+        // Refused while a command runs, as with the window's close button.
+        ::SendMessageW(window_, WM_CLOSE, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+int MainWindow::run_message_loop() {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (handle_shortcut(message) ||
+            (window_ != nullptr && ::IsDialogMessageW(window_, &message))) {
+            continue;
+        }
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+void MainWindow::run_handler(void (Engine::*handler)()) {
+    if (runner_->run(handler)) {
+        sync_lists(true);
+    }
+}
+
+void MainWindow::run_command(const std::function<void(Engine&)>& command) {
+    if (!runner_->run(command)) {
+        return;
+    }
+    sync_lists(true);
+}
+
+void MainWindow::begin_command() {
+    surface_->begin_command();
+}
+
+void MainWindow::end_command() {
+    surface_->end_command();
+    drop_waiting_input();
+}
+
+void MainWindow::open_directory(const std::string& path) {
+    run_command([&path](Engine& engine) { engine.open_directory(path); });
+}
+
+void MainWindow::open_directory_at_row(int row) {
+    const std::string path = engine_->Dir1.list(row - dir1_ancestors_);
+    if (!path.empty()) {
+        open_directory(path);
+    }
+}
+
+void MainWindow::highlight_row(int row) {
+    if (syncing_lists_ || runner_->running()) {
+        return;
+    }
+    engine_->Dir1.set_list_index(row - dir1_ancestors_);
+    list_watch_.shown(engine_->Dir1, engine_->File1);
+}
+
+void MainWindow::reread_lists() {
+    read_lists_again(engine_->Dir1, engine_->File1);
+    sync_lists(true);
+}
+
+void MainWindow::sync_lists(bool force) {
+    const DirList& dirs = engine_->Dir1;
+    const FileList& files = engine_->File1;
+    ListMoves moves = list_watch_.moves(dirs, files);
+    if (force) {
+        moves = {.directory = true, .highlight = true, .files = true};
+    }
+    if (!moves.any()) {
+        return;
+    }
+    syncing_lists_ = true;
+    if (moves.directory) {
+        fill_dir1();
+    }
+    if (moves.highlight || moves.directory) {
+        ::SendMessageW(control(kDir1), LB_SETCURSEL,
+                       static_cast<WPARAM>(dirs.list_index() + dir1_ancestors_), 0);
+    }
+    if (moves.files) {
+        fill_file1();
+    }
+    list_watch_.shown(dirs, files);
+    syncing_lists_ = false;
+}
+
+void MainWindow::fill_dir1() {
+    const DirList& dirs = engine_->Dir1;
+    const HWND box = control(kDir1);
+    ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(box, LB_RESETCONTENT, 0, 0);
+    // The ancestors from the root down, each one step further in, the open directory, then
+    // its subdirectories one step further in still.
+    const int above = dirs.ancestor_count();
+    for (int index = -above; index <= -1; ++index) {
+        const std::wstring row(static_cast<std::size_t>((index + above) * kIndentBlanks), L' ');
+        ::SendMessageW(
+            box, LB_ADDSTRING, 0,
+            reinterpret_cast<LPARAM>((row + to_wide(shown_name(dirs.list(index)))).c_str()));
+    }
+    const std::wstring indent(static_cast<std::size_t>(above * kIndentBlanks), L' ');
+    for (const std::string& name : dirs.listing().subdirs) {
+        ::SendMessageW(box, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>((indent + to_wide(name)).c_str()));
+    }
+    dir1_ancestors_ = above;
+    ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(box, nullptr, TRUE);
+}
+
+void MainWindow::fill_file1() {
+    const FileList& files = engine_->File1;
+    const HWND box = control(kFile1);
+    ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(box, LB_RESETCONTENT, 0, 0);
+    for (std::size_t i = 0; i < files.list_count(); ++i) {
+        ::SendMessageW(box, LB_ADDSTRING, 0,
+                       reinterpret_cast<LPARAM>(to_wide(files.list(i)).c_str()));
+    }
+    ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(box, nullptr, TRUE);
+}
+
+} // namespace arborin::win32ui

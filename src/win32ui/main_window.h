@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/command_runner.h"
+#include "core/engine.h"
+#include "core/list_watch.h"
+#include "view/layout.h"
+#include "win32ui/control_ids.h"
+#include "win32ui/win32_surface.h"
+#include "win32ui/windows_api.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace arborin::win32ui {
+
+// A GDI object deleted when it goes out of scope.
+template <typename Object> class GdiObject {
+  public:
+    GdiObject() = default;
+    explicit GdiObject(Object object) : object_(object) {}
+    GdiObject(GdiObject&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    ~GdiObject() {
+        if (object_ != nullptr) {
+            ::DeleteObject(object_);
+        }
+    }
+    Object get() const { return object_; }
+
+  private:
+    Object object_ = nullptr;
+};
+
+// Twips and pixels at a window's DPI: 15 twips a pixel at 96 DPI.
+struct DpiScale {
+    int dpi = 96;
+    int to_pixels(double twips) const;
+    double to_twips(int pixels) const { return pixels * 1440.0 / dpi; }
+    // What the window keeps of a twip value: whole pixels.
+    double snap(double twips) const { return to_twips(to_pixels(twips)); }
+};
+
+// The main window arborin1 on Win32 controls: it owns the engine, shows its lists, carries
+// the feedback surface and forwards the user's events to the engine's handlers.
+class MainWindow {
+  public:
+    // The platform decides the working and system directories; it must outlive the window.
+    MainWindow(const Platform& platform, HINSTANCE instance);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    HWND hwnd() const { return window_; }
+    HWND control(ControlId id) const { return ::GetDlgItem(window_, id); }
+    Engine& engine() { return *engine_; }
+    bool command_running() const { return runner_->running(); }
+    DpiScale scale() const { return scale_; }
+
+    // Ends the thread's message loop when the window is destroyed, as the program's window.
+    void quit_when_destroyed() { quit_when_destroyed_ = true; }
+    // The program's message loop: keyboard navigation, F1 and Ctrl+Q, until the window ends.
+    int run_message_loop();
+    // F1 for Help and Ctrl+Q to close; true when the message was one of them.
+    bool handle_shortcut(const MSG& message);
+
+    // Opens a directory in Dir1, as a double-click on its entry does.
+    void open_directory(const std::string& path);
+    // Places the controls for the window's outer size; nothing while minimised.
+    void apply_layout();
+
+  private:
+    static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+    static LRESULT CALLBACK control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
+                                         UINT_PTR id, DWORD_PTR window);
+    LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT handle_control_key(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
+
+    void create_controls();
+    void create_fonts();
+    // Gives each control its font at the window's DPI, and the pictures their size.
+    void apply_dpi(bool redraw);
+    void place_window_at_design();
+    void place_controls();
+    void on_command(int id, int code);
+    void draw_light(const DRAWITEMSTRUCT& item) const;
+    // Moves a box where it leaves the report in sight: the user reads what it asks about.
+    void place_box_beside_report(HWND box) const;
+    void place_box_once(HWND box);
+    void fill_minimum_size(MINMAXINFO& limits) const;
+    void change_dpi(int dpi, const RECT& suggested);
+
+    void run_handler(void (Engine::*handler)());
+    void run_command(const std::function<void(Engine&)>& command);
+    void begin_command();
+    void end_command();
+    void open_directory_at_row(int row);
+    void highlight_row(int row);
+    // Between commands the lists read the disk again, keeping the highlighted entry.
+    void reread_lists();
+    // Brings the list boxes up to the engine's lists; cheap when nothing moved.
+    void sync_lists(bool force);
+    void fill_dir1();
+    void fill_file1();
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    std::unique_ptr<Win32Surface> surface_;
+    std::unique_ptr<Engine> engine_; // after the surface it reports through
+    std::unique_ptr<CommandRunner> runner_;
+    ListWatch list_watch_;
+    int dir1_ancestors_ = 0; // rows of Dir1 above the subdirectories
+    bool syncing_lists_ = false;
+    bool quit_when_destroyed_ = false;
+    HWND placed_box_ = nullptr; // the last box moved beside the report
+    HWND last_focus_ = nullptr; // the control that had the focus when the window went inactive
+
+    DpiScale scale_;
+    view::WindowLayout places_ = view::design_layout();
+    GdiObject<HFONT> list_font_;
+    GdiObject<HFONT> report_font_;
+    GdiObject<HFONT> button_font_;
+    GdiObject<HBRUSH> report_brush_;
+};
+
+// The window class's name, the window's name in the design.
+inline constexpr const wchar_t* kWindowClass = L"arborin1";
+
+} // namespace arborin::win32ui
