@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
 namespace arborin::testing {
@@ -232,6 +233,16 @@ TEST_F(CheckTest, PairsBlocksByDirectoryWhenTheArchiveHasAnotherOrder) {
     EXPECT_EQ(surface.light, Light::Green);
 }
 
+// The causes in the system's own words.
+#ifdef _WIN32
+const std::string kNoSuchFile = std::system_category().message(2); // ERROR_FILE_NOT_FOUND
+const std::string kNotEmpty = std::system_category().message(145); // ERROR_DIR_NOT_EMPTY
+#else
+const std::string kNoSuchFile =
+    std::make_error_code(std::errc::no_such_file_or_directory).message();
+const std::string kNotEmpty = std::make_error_code(std::errc::directory_not_empty).message();
+#endif
+
 TEST_F(CheckTest, FileThatCannotBeDeletedIsReportedAndTheCheckDoesNotEndGreen) {
     store({"a.txt"});
     make_tree(tree, {"x.txt", "y.txt"});
@@ -239,11 +250,10 @@ TEST_F(CheckTest, FileThatCannotBeDeletedIsReportedAndTheCheckDoesNotEndGreen) {
     check({Answer::Ok});
 
     const std::string report = surface.report;
-    EXPECT_NE(
-        report.find(crlf_lines({at("x.txt") + " Deleted",
-                                at("x.txt") + " could not be deleted: No such file or directory",
-                                at("y.txt") + " Deleted"})),
-        std::string::npos)
+    EXPECT_NE(report.find(crlf_lines({at("x.txt") + " Deleted",
+                                      at("x.txt") + " could not be deleted: " + kNoSuchFile,
+                                      at("y.txt") + " Deleted"})),
+              std::string::npos)
         << report;
     EXPECT_FALSE(fs::exists(at("y.txt")));
     EXPECT_EQ(surface.light, Light::Yellow);
@@ -258,7 +268,7 @@ TEST_F(CheckTest, DirectoryThatCannotBeRemovedIsReportedAndTheOthersGoOn) {
     check({Answer::Ok});
 
     EXPECT_NE(surface.report.find(crlf_lines(
-                  {at("N") + " Deleted", at("N") + " could not be deleted: Directory not empty"})),
+                  {at("N") + " Deleted", at("N") + " could not be deleted: " + kNotEmpty})),
               std::string::npos)
         << surface.report;
     EXPECT_FALSE(fs::exists(at("N/x.txt")));

@@ -57,6 +57,10 @@ class CompareCases : public CompareTest, public ::testing::WithParamInterface<Li
 
 TEST_P(CompareCases, GivesTheLinesOfSearchingEachEntryInTheOtherList) {
     const ListCase& c = GetParam();
+    if (std::string_view(c.name) == "LetterCaseMatters" &&
+        rig.platform.path_style().names_ignore_case) {
+        GTEST_SKIP() << "names that differ only in case are one name here";
+    }
     set_lists(c.stored, c.current);
     engine.state.kind = "File";
     engine.compare();

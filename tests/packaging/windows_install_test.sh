@@ -46,29 +46,23 @@ run_installed_program() {
     mkdir -p "$work"
     (cd "$work" && exec wine "$target\\arborin.exe" </dev/null >/dev/null 2>&1) &
     local program=$!
-    local closed=0
-    for _ in $(seq 60); do
-        # Without /F taskkill asks the process's windows to close; it fails while there is
-        # no window yet.
+    # Without /F taskkill asks the process's top-level windows to close, and fails while it
+    # has none. It is asked again until the program has ended: a window made early in the
+    # start-up may take the request before the main window stands.
+    local had_window=0
+    for _ in $(seq 120); do
+        kill -0 "$program" 2>/dev/null || break
         if wine taskkill /IM arborin.exe </dev/null >/dev/null 2>&1; then
-            closed=1
-            break
+            had_window=1
         fi
         sleep 0.5
     done
-    if ((closed == 0)); then
-        kill "$program" 2>/dev/null || true
-        fail "the installed program showed no window"
-    fi
-    local status=0
-    for _ in $(seq 40); do
-        kill -0 "$program" 2>/dev/null || break
-        sleep 0.25
-    done
     if kill -0 "$program" 2>/dev/null; then
         kill "$program" 2>/dev/null || true
-        fail "the installed program did not end when its window was closed"
+        fail "the installed program did not end when asked to close its window"
     fi
+    ((had_window == 1)) || fail "the installed program showed no window"
+    local status=0
     wait "$program" || status=$?
     ((status == 0)) || fail "the installed program ended with status $status"
 }

@@ -1,6 +1,7 @@
 // The lists and the snapshot reader on what only POSIX file systems hold: names that differ
 // only in case, names that begin with a point, symbolic links and FIFOs.
 #include "snapshot/dir_list.h"
+#include "snapshot/file_list.h"
 #include "snapshot/snapshot_reader.h"
 #include "support/list_contents.h"
 #include "support/temp_tree.h"

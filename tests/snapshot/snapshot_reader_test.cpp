@@ -127,11 +127,12 @@ class ArchiveText : public ::testing::TestWithParam<TextCase> {};
 TEST_P(ArchiveText, LinesThatAreNotUtf8AreLegacyTextOnlyWhereNamesAreUnicode) {
     const auto& c = GetParam();
     TempDir dir;
-    write_file(dir / "j", crlf_lines({"", "/t/caf\xE9", "\xE9t\xE9", "na\xC3\xAFve", "plain"}));
+    write_file(dir / "j",
+               crlf_lines({"", platform_text("/t/caf\xE9"), "\xE9t\xE9", "na\xC3\xAFve", "plain"}));
     const CaseBlindPlatform platform(kPlatform, c.unicode_names);
     SnapshotReader reader(platform, dir / "j", kJunkRole);
     ASSERT_TRUE(reader.next_block());
-    EXPECT_EQ(reader.block_path(), c.path) << c.what;
+    EXPECT_EQ(reader.block_path(), platform_text(c.path)) << c.what;
     EXPECT_EQ(names_of_block(reader), c.names) << c.what;
 }
 
@@ -147,16 +148,20 @@ INSTANTIATE_TEST_SUITE_P(Platforms, ArchiveText,
 
 TEST(SnapshotReader, DirectoriesRepeatedInAnotherCaseAreRefusedWhereCaseIsIgnored) {
     TempDir dir;
-    write_file(dir / "j", crlf_lines({"", "/t", "", "/t/sub", "", "/t/SUB"}));
-    EXPECT_EQ(list_blocks(kPlatform, dir / "j", kJunkRole).paths.size(), 3u);
+    write_file(dir / "j", crlf_lines({"", platform_text("/t"), "", platform_text("/t/sub"), "",
+                                      platform_text("/t/SUB")}));
+    if (!kPlatform.path_style().names_ignore_case) {
+        EXPECT_EQ(list_blocks(kPlatform, dir / "j", kJunkRole).paths.size(), 3u);
+    }
     const CaseBlindPlatform blind(kPlatform);
     try {
         (void)list_blocks(blind, dir / "j", kJunkRole);
         ADD_FAILURE() << "accepted";
     } catch (const SnapshotError& failure) {
-        EXPECT_EQ(std::string(failure.what()), "The junk file " + (dir / "j") +
-                                                   " cannot be used : line 6 repeats the "
-                                                   "directory \"/t/SUB\" of line 4");
+        EXPECT_EQ(std::string(failure.what()),
+                  "The junk file " + (dir / "j") +
+                      platform_text(" cannot be used : line 6 repeats the "
+                                    "directory \"/t/SUB\" of line 4"));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "snapshot/dir_list.h"
+#include "snapshot/file_list.h"
 
 #include <string>
 #include <vector>
