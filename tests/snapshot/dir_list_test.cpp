@@ -14,7 +14,7 @@ using testing::TempDir;
 std::vector<std::string> files_of(const FileList& list) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.list_count(); ++i) {
-        names.push_back(list.list(i));
+        names.emplace_back(list.list(i));
     }
     return names;
 }
