@@ -1,18 +1,23 @@
 #include "compare/comparison.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string_view>
 
 namespace arborin {
 
 namespace {
 
+// Positions in an entry set are 32 bits, one value kept for an empty slot.
+constexpr std::size_t kEntrySetLimit = static_cast<std::uint32_t>(-1);
+
 // The entries of a list, found by their text: an open-addressing table of positions in the
 // list, sized once, so that a large directory costs no allocation per entry.
-class EntrySet {
+template <class List> class EntrySet {
   public:
-    explicit EntrySet(std::span<const std::string> entries) : entries_(entries) {
+    explicit EntrySet(const List& entries) : entries_(entries) {
         std::size_t size = 16;
         while (size < 2 * entries.size()) {
             size *= 2;
@@ -20,21 +25,22 @@ class EntrySet {
         slots_.assign(size, kEmpty);
         mask_ = size - 1;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            std::size_t slot = std::hash<std::string_view>{}(entries[i]) & mask_;
+            const std::string_view entry = entries[i];
+            std::size_t slot = std::hash<std::string_view>{}(entry)&mask_;
             while (slots_[slot] != kEmpty) {
-                if (entries_[slots_[slot]] == entries[i]) {
+                if (std::string_view(entries_[slots_[slot]]) == entry) {
                     break; // a repeated entry: the first one stands for both
                 }
                 slot = (slot + 1) & mask_;
             }
-            slots_[slot] = i;
+            slots_[slot] = static_cast<std::uint32_t>(i);
         }
     }
 
     bool contains(std::string_view entry) const {
         for (std::size_t slot = std::hash<std::string_view>{}(entry)&mask_; slots_[slot] != kEmpty;
              slot = (slot + 1) & mask_) {
-            if (entries_[slots_[slot]] == entry) {
+            if (std::string_view(entries_[slots_[slot]]) == entry) {
                 return true;
             }
         }
@@ -42,42 +48,70 @@ class EntrySet {
     }
 
   private:
-    static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
-    std::span<const std::string> entries_;
-    std::vector<std::size_t> slots_;
+    // Positions fit 32 bits: half the table's size on the largest directories.
+    static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+    const List& entries_;
+    std::vector<std::uint32_t> slots_;
     std::size_t mask_ = 0;
 };
 
-std::vector<std::string> keys_of(std::span<const std::string> entries, const NameMatch& names) {
-    std::vector<std::string> keys;
-    keys.reserve(entries.size());
-    for (const std::string& entry : entries) {
-        keys.push_back(names.key(entry));
+template <class List> bool sorted_by_bytes(const List& entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (std::string_view(entries[i]) < std::string_view(entries[i - 1])) {
+            return false;
+        }
     }
-    return keys;
+    return true;
 }
 
-} // namespace
-
-Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current,
-                         const NameMatch& names) {
+// Two lists in byte order, as a walk writes every directory's names, are compared in one
+// pass side by side: no table to build, and each list's findings come in its own order.
+// Repeated entries stand together there; each is found or lacking like the others.
+template <class List> Findings findings_of_sorted(const List& stored, const List& current) {
     Findings findings;
-    // An unchanged directory gives the same entries in the same order: no sets to build, and
-    // no keys.
-    if (std::ranges::equal(stored, current)) {
-        return findings;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < stored.size() && j < current.size()) {
+        const std::string_view a = stored[i];
+        const std::string_view b = current[j];
+        if (a < b) {
+            findings.missing.push_back(i++);
+        } else if (b < a) {
+            findings.redundant.push_back(j++);
+        } else {
+            while (i < stored.size() && std::string_view(stored[i]) == a) {
+                ++i;
+            }
+            while (j < current.size() && std::string_view(current[j]) == b) {
+                ++j;
+            }
+        }
     }
-    if (!names.by_bytes()) {
-        return compare_entries(keys_of(stored, names), keys_of(current, names));
+    for (; i < stored.size(); ++i) {
+        findings.missing.push_back(i);
     }
-    const EntrySet present(current);
+    for (; j < current.size(); ++j) {
+        findings.redundant.push_back(j);
+    }
+    return findings;
+}
+
+template <class List> Findings findings_by_bytes(const List& stored, const List& current) {
+    if (sorted_by_bytes(stored) && sorted_by_bytes(current)) {
+        return findings_of_sorted(stored, current);
+    }
+    if (stored.size() >= kEntrySetLimit || current.size() >= kEntrySetLimit) {
+        throw std::length_error("a list of entries too long to compare");
+    }
+    Findings findings;
+    const EntrySet<List> present(current);
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (!present.contains(stored[i])) {
             findings.missing.push_back(i);
         }
     }
     if (!current.empty()) {
-        const EntrySet known(stored);
+        const EntrySet<List> known(stored);
         for (std::size_t i = 0; i < current.size(); ++i) {
             if (!known.contains(current[i])) {
                 findings.redundant.push_back(i);
@@ -85,6 +119,43 @@ Findings compare_entries(std::span<const std::string> stored, std::span<const st
         }
     }
     return findings;
+}
+
+template <class List>
+std::vector<std::string> keys_of(const List& entries, const NameMatch& names) {
+    std::vector<std::string> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        keys.push_back(names.key(entries[i]));
+    }
+    return keys;
+}
+
+template <class List>
+Findings compare_lists(const List& stored, const List& current, const NameMatch& names) {
+    // An unchanged directory gives the same entries in the same order: no sets to build, and
+    // no keys.
+    if (std::ranges::equal(stored, current)) {
+        return {};
+    }
+    if (!names.by_bytes()) {
+        const std::vector<std::string> stored_keys = keys_of(stored, names);
+        const std::vector<std::string> current_keys = keys_of(current, names);
+        return findings_by_bytes(std::span<const std::string>(stored_keys),
+                                 std::span<const std::string>(current_keys));
+    }
+    return findings_by_bytes(stored, current);
+}
+
+} // namespace
+
+Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current,
+                         const NameMatch& names) {
+    return compare_lists(stored, current, names);
+}
+
+Findings compare_entries(const NameList& stored, const NameList& current, const NameMatch& names) {
+    return compare_lists(stored, current, names);
 }
 
 } // namespace arborin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/paths.h"
+#include "snapshot/name_list.h"
 
 #include <cstddef>
 #include <span>
@@ -22,6 +23,10 @@ struct Findings {
 // ignore case, entries are matched by their keys, each computed once; the findings still
 // point at the entries as each list spells them.
 Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current,
+                         const NameMatch& names = {});
+// The same for lists of names kept in pools: no string is made per name, except the keys
+// where names ignore case.
+Findings compare_entries(const NameList& stored, const NameList& current,
                          const NameMatch& names = {});
 
 } // namespace arborin

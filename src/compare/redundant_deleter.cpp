@@ -159,7 +159,7 @@ void RedundantDeleter::delete_directory(const std::string& dir) {
     }
     hooks_.show(listing);
     const DirectoryHandle& here = *open_.back().handle;
-    for (const std::string& name : listing->files) {
+    for (const std::string_view name : listing->files) {
         const std::string path = join_path(dir, name, sep_);
         hooks_.report(path + " Deleted");
         if (const auto ec = here.remove_file(name)) {

@@ -23,36 +23,52 @@ std::string finding_line(std::string_view word, std::string_view kind, std::stri
     return line;
 }
 
-} // namespace
-
 // Reports every stored entry the current list lacks as missing and every current entry the
-// stored list lacks as redundant, each group in its own list's order.
-void Engine::compare() {
-    auto& s = state;
+// stored list lacks as redundant, each group in its own list's order. Each entry is written
+// after the prefix; only the entries reported are joined to it.
+template <class List>
+void report_comparison(Engine& engine, const List& stored, const List& current,
+                       std::string_view prefix) {
+    auto& s = engine.state;
+    FeedbackSurface& surface = engine.surface();
     if (!s.file_mode) {
-        surface_.replace_report({});
+        surface.replace_report({});
         s.missing_count = 0;
         s.redundant_count = 0;
     }
     // In file mode the redundant entries of the earlier calls stay and this call's follow.
     s.redundant_list.resize(s.redundant_count);
 
-    const auto stored = entries_of(s.stored_list, s.stored_count);
-    const auto current = entries_of(s.current_list, s.current_count);
-    const Findings findings = compare_entries(stored, current, names_);
+    const Findings findings = compare_entries(stored, current, engine.names());
+    std::string entry;
     for (const std::size_t i : findings.missing) {
-        surface_.append_line(finding_line("Missing", s.kind, stored[i]));
+        entry.assign(prefix).append(std::string_view(stored[i]));
+        surface.append_line(finding_line("Missing", s.kind, entry));
     }
     for (const std::size_t i : findings.redundant) {
-        surface_.append_line(finding_line("redundant", s.kind, current[i]));
-        s.redundant_list.push_back(current[i]);
+        entry.assign(prefix).append(std::string_view(current[i]));
+        surface.append_line(finding_line("redundant", s.kind, entry));
+        s.redundant_list.push_back(entry);
     }
     s.missing_count += findings.missing.size();
     s.redundant_count += findings.redundant.size();
     s.errors = s.missing_count + s.redundant_count;
     if (!s.file_mode) {
-        write_summary(*this);
+        write_summary(engine);
     }
+}
+
+} // namespace
+
+void Engine::compare() {
+    const auto& s = state;
+    report_comparison(*this, entries_of(s.stored_list, s.stored_count),
+                      entries_of(s.current_list, s.current_count), {});
+}
+
+// One directory block of the file check: its names, each reported as a full path.
+void Engine::compare_block(const NameList& stored, const NameList& current) {
+    report_comparison(*this, stored, current, state.dir_prefix);
 }
 
 } // namespace arborin

@@ -103,39 +103,15 @@ class ArchiveBlocks {
     std::optional<std::unordered_map<std::string_view, BlockPosition>> index_;
 };
 
-// A block's file names, kept back to back in one buffer that keeps its capacity from block
-// to block. An unchanged directory gives the same names in both files; they are then
-// compared as they are, without making a full path of each.
-class BlockNames {
-  public:
-    void read(SnapshotReader& reader) {
-        text_.clear();
-        ends_.clear();
-        std::string_view name;
-        while (reader.next_name(name)) {
-            text_.append(name);
-            ends_.push_back(text_.size());
-        }
+// Reads the current block's file names into a list that keeps its capacity from block to
+// block.
+void read_names(SnapshotReader& reader, NameList& names) {
+    names.clear();
+    std::string_view name;
+    while (reader.next_name(name)) {
+        names.push_back(name);
     }
-
-    bool operator==(const BlockNames& other) const {
-        return ends_ == other.ends_ && text_ == other.text_;
-    }
-
-    // The names as full paths, into a list that keeps its capacity.
-    void to_entries(std::string_view dir_prefix, std::vector<std::string>& list) const {
-        list.resize(ends_.size());
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i < ends_.size(); ++i) {
-            list[i].assign(dir_prefix).append(text_, begin, ends_[i] - begin);
-            begin = ends_[i];
-        }
-    }
-
-  private:
-    std::string text_;
-    std::vector<std::size_t> ends_;
-};
+}
 
 // The temporary directory is lower-cased and matched without regard to case everywhere;
 // where the platform's names ignore case, as the platform matches them.
@@ -153,6 +129,11 @@ bool Engine::compare_files(const SeenDirectories& seen) {
     auto& s = state;
     yellow();
     s.kind = "File";
+    // The directory stage's lists are done with: blocks are compared as names from here on.
+    s.stored_list = {};
+    s.current_list = {};
+    s.stored_count = 0;
+    s.current_count = 0;
     surface_.set_progress_value(0);
     surface_.set_progress_max(static_cast<double>(s.dir_count));
 
@@ -179,8 +160,8 @@ std::optional<std::string> Engine::compare_file_blocks() {
         const FlagScope block_by_block(s.file_mode);
         SnapshotReader junk(platform_, s.junk_file, kJunkRole);
         ArchiveBlocks archive(platform_, names_, s.archive_name);
-        BlockNames current_names;
-        BlockNames stored_names;
+        NameList current_names;
+        NameList stored_names;
         std::size_t level = 0;
         while (junk.next_block()) {
             ++level;
@@ -192,16 +173,13 @@ std::optional<std::string> Engine::compare_file_blocks() {
             surface_.repaint();
 
             s.dir_prefix = join_path(dir, {}, sep());
-            current_names.read(junk);
-            stored_names.read(archive.block_for(dir));
-            // The system's temporary directory changes all the time; its subdirectories
+            read_names(junk, current_names);
+            read_names(archive.block_for(dir), stored_names);
+            // An unchanged directory gives the same names in both files: compared as they
+            // are. The system's temporary directory changes all the time; its subdirectories
             // are compared like any others.
             if (stored_names != current_names && !is_temp_dir(names_, s.dir_prefix, s.temp_dir)) {
-                current_names.to_entries(s.dir_prefix, s.current_list);
-                s.current_count = s.current_list.size();
-                stored_names.to_entries(s.dir_prefix, s.stored_list);
-                s.stored_count = s.stored_list.size();
-                compare();
+                compare_block(stored_names, current_names);
             }
         }
         archive.expect_all_paired();

@@ -73,6 +73,7 @@ class Engine {
 
   private:
     // The file check's steps.
+    void compare_block(const NameList& stored, const NameList& current);
     std::optional<std::string> compare_file_blocks();
     bool delete_redundant_files(const SeenDirectories& seen);
     void end_file_check(bool all_deleted);

@@ -74,6 +74,13 @@ class Replacement {
     virtual void commit() = 0;
 };
 
+// Takes the entries of a directory one at a time; a name is valid only during its call.
+class EntrySink {
+  public:
+    virtual ~EntrySink() = default;
+    virtual void add(std::string_view name, EntryKind kind, bool hidden) = 0;
+};
+
 // An open directory, for going down a tree and deleting in it without ever following a
 // link: every name is taken relative to the directory itself, whatever its path is now.
 class DirectoryHandle {
@@ -83,6 +90,14 @@ class DirectoryHandle {
     virtual FileIdentity identity() const = 0;
     // Every entry, unsorted. Throws FileServiceError.
     virtual std::vector<DirEntry> list() const = 0;
+    // Every entry, unsorted, handed to a sink as it is read, so that a huge directory costs
+    // no string per name on a platform that can hand out its own buffer. By default, the
+    // entries of list(). Throws FileServiceError.
+    virtual void list_into(EntrySink& sink) const {
+        for (const DirEntry& entry : list()) {
+            sink.add(entry.name, entry.kind, entry.hidden);
+        }
+    }
 
     // A subdirectory as it is now. Fails with too_many_symbolic_link_levels when the name is
     // a link, not_a_directory when it is something else, and, unless mount points are

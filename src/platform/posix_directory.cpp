@@ -77,11 +77,21 @@ class PosixDirectory final : public DirectoryHandle {
     FileIdentity identity() const override { return status_.identity; }
 
     std::vector<DirEntry> list() const override {
+        struct Collected final : EntrySink {
+            std::vector<DirEntry> entries;
+            void add(std::string_view name, EntryKind kind, bool hidden) override {
+                entries.push_back({std::string(name), kind, hidden});
+            }
+        } collected;
+        list_into(collected);
+        return std::move(collected.entries);
+    }
+
+    void list_into(EntrySink& sink) const override {
         // Reading from the start again, so that a handle can be listed more than once.
         if (::lseek(fd_.get(), 0, SEEK_SET) < 0) {
             throw FileServiceError(path_, last_error(), "cannot read directory");
         }
-        std::vector<DirEntry> entries;
         std::vector<char> buffer(kListBufferSize);
         for (;;) {
             const long got = ::syscall(SYS_getdents64, fd_.get(), buffer.data(), buffer.size());
@@ -89,12 +99,12 @@ class PosixDirectory final : public DirectoryHandle {
                 throw FileServiceError(path_, last_error(), "cannot read directory");
             }
             if (got == 0) {
-                return entries;
+                return;
             }
             for (long at = 0; at < got;) {
                 const auto* ent = reinterpret_cast<const LinuxDirent64*>(buffer.data() + at);
                 at += ent->d_reclen;
-                add_entry(entries, ent->d_name, ent->d_type);
+                add_entry(sink, ent->d_name, ent->d_type);
             }
         }
     }
@@ -133,7 +143,7 @@ class PosixDirectory final : public DirectoryHandle {
     }
 
   private:
-    void add_entry(std::vector<DirEntry>& entries, const char* raw_name, unsigned char type) const {
+    void add_entry(EntrySink& sink, const char* raw_name, unsigned char type) const {
         const std::string_view name(raw_name);
         if (name == "." || name == "..") {
             return;
@@ -147,7 +157,7 @@ class PosixDirectory final : public DirectoryHandle {
             kind = kind_of_mode(st.st_mode);
         }
         // Linux has no hidden attribute: a leading point is a habit of display, not a mark.
-        entries.push_back({std::string(name), *kind, false});
+        sink.add(name, *kind, false);
     }
 
     Fd fd_;

@@ -56,7 +56,7 @@ std::size_t FileList::list_count() const {
     return matches_all_ ? current_.get()->files.size() : matches().size();
 }
 
-const std::string& FileList::list(std::size_t index) const {
+std::string_view FileList::list(std::size_t index) const {
     const auto& files = current_.get()->files;
     return matches_all_ ? files.at(index) : files.at(matches().at(index));
 }

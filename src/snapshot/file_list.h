@@ -32,7 +32,7 @@ class FileList {
     // Changes whenever the files shown may have changed; a new pattern included.
     std::uint64_t revision() const { return current_.revision() + pattern_revision_; }
     // A bare file name; index from 0 to list_count() - 1.
-    const std::string& list(std::size_t index) const;
+    std::string_view list(std::size_t index) const;
 
   private:
     const std::vector<std::size_t>& matches() const;

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "snapshot/name_list.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace arborin {
 
 // One reading of a directory, as the lists show it: its subdirectories and its files, each
-// sorted by the bytes of their names. Hidden and system entries are left out; a link counts
-// as a file (by its own name) and is never a subdirectory.
+// sorted by the bytes of their names and kept in one pool of bytes per list. Hidden and system
+// entries are left out; a link counts as a file (by its own name) and is never a subdirectory.
 struct Listing {
     std::string path;
     FileIdentity identity; // the directory that was read
-    std::vector<std::string> subdirs;
-    std::vector<std::string> files;
+    NameList subdirs;
+    NameList files;
 };
 
 using ListingPtr = std::shared_ptr<const Listing>;

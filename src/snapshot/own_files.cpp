@@ -40,13 +40,13 @@ std::optional<std::string_view> OwnFiles::data_dir_child(std::string_view path_k
     return rest;
 }
 
-bool OwnFiles::lists_target(const std::vector<std::string>& files) const {
+bool OwnFiles::lists_target(const NameList& files) const {
     if (names_.by_bytes()) {
-        return std::binary_search(files.begin(), files.end(), target_name_);
+        return std::binary_search(files.begin(), files.end(), std::string_view(target_name_));
     }
     const std::string target = names_.key(target_name_);
     return std::ranges::any_of(files,
-                               [&](const std::string& name) { return names_.key(name) == target; });
+                               [&](std::string_view name) { return names_.key(name) == target; });
 }
 
 ListingPtr OwnFiles::leave_out(ListingPtr listing) const {
@@ -63,13 +63,15 @@ ListingPtr OwnFiles::leave_out(ListingPtr listing) const {
     auto kept = std::make_shared<Listing>(*listing);
     if (in_data_dir) {
         auto& files = kept->files;
-        std::erase_if(files, [this](const std::string& name) { return is_scratch(name); });
+        files.erase_if([this](std::string_view name) { return is_scratch(name); });
         if (!is_scratch(target_name_) && !lists_target(files)) {
-            files.insert(std::lower_bound(files.begin(), files.end(), target_name_), target_name_);
+            const auto at =
+                std::lower_bound(files.begin(), files.end(), std::string_view(target_name_));
+            files.insert(static_cast<std::size_t>(at - files.begin()), target_name_);
         }
     }
     if (child) {
-        std::erase_if(kept->subdirs, [&](const std::string& name) {
+        kept->subdirs.erase_if([&](std::string_view name) {
             return names_.by_bytes() ? name == *child : names_.key(name) == *child;
         });
     }

@@ -32,7 +32,7 @@ class OwnFiles {
   private:
     bool is_data_dir(std::string_view path_key) const;
     std::optional<std::string_view> data_dir_child(std::string_view path_key) const;
-    bool lists_target(const std::vector<std::string>& files) const;
+    bool lists_target(const NameList& files) const;
 
     NameMatch names_;
     char sep_;

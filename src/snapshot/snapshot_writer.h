@@ -32,7 +32,13 @@ class SnapshotWriter {
 
 // True when a name holds a character that would break a snapshot's lines.
 inline bool breaks_line(std::string_view name) {
-    return name.find_first_of("\r\n") != std::string_view::npos;
+    // Names almost never hold a control character: one pass without branches, which the
+    // compiler can vectorize, rules that out before the two characters are looked for.
+    bool control = false;
+    for (const char c : name) {
+        control |= static_cast<unsigned char>(c) <= '\r';
+    }
+    return control && name.find_first_of("\r\n") != std::string_view::npos;
 }
 
 } // namespace arborin

@@ -17,7 +17,7 @@ struct Level {
 
 // Opens a subdirectory relative to its open parent, entering a mount point like any other
 // directory: the walk records the tree as it is seen from its start.
-std::unique_ptr<DirectoryHandle> open_child(const DirectoryHandle& parent, const std::string& name,
+std::unique_ptr<DirectoryHandle> open_child(const DirectoryHandle& parent, std::string_view name,
                                             const std::string& path) {
     auto opened = parent.open_subdirectory(name, DirectoryHandle::MountPoints::Entered);
     if (!opened.handle) {
@@ -42,7 +42,7 @@ void walk_tree(const Platform& platform, const std::string& start, int max_depth
         const auto depth = static_cast<int>(levels.size()) - 1;
         const auto& subdirs = here.listing->subdirs;
         if (here.next_child <= subdirs.size()) {
-            const std::string& name = subdirs[here.next_child - 1];
+            const std::string_view name = subdirs[here.next_child - 1];
             const std::string child = join_path(here.listing->path, name, sep);
             if (depth == max_depth) {
                 throw FileServiceError(child, "the tree goes deeper than " +

@@ -26,14 +26,17 @@ void PrintTo(const ComparisonCase& c, std::ostream* out) {
 class Comparison : public ::testing::TestWithParam<ComparisonCase> {};
 
 // The findings are positions in each list, in that list's order, as a search of each entry
-// in the other list would give them.
+// in the other list would give them; the same whether the lists hold strings or pooled names.
 TEST_P(Comparison, FindsWhatEachListLacks) {
     const auto& c = GetParam();
     const NameMatch folded = testing::ascii_case_blind_names();
-    const Findings found =
-        compare_entries(c.stored, c.current, c.ignore_case ? folded : NameMatch{});
+    const NameMatch& names = c.ignore_case ? folded : NameMatch{};
+    const Findings found = compare_entries(c.stored, c.current, names);
     EXPECT_EQ(found.missing, c.missing);
     EXPECT_EQ(found.redundant, c.redundant);
+    const Findings pooled = compare_entries(NameList(c.stored), NameList(c.current), names);
+    EXPECT_EQ(pooled.missing, c.missing);
+    EXPECT_EQ(pooled.redundant, c.redundant);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,6 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"AllNew", {}, {"p", "q"}, {}, {0, 1}},
         ComparisonCase{"AllGone", {"p", "q"}, {}, {0, 1}, {}},
         ComparisonCase{"NamesDifferingInCaseDiffer", {"a.txt"}, {"A.TXT"}, {0}, {0}},
+        // Lists in byte order, as walks write them.
+        ComparisonCase{
+            "SortedSideBySide", {"a", "b", "d", "f"}, {"a", "c", "d", "e", "g"}, {1, 3}, {1, 3, 4}},
+        ComparisonCase{
+            "SortedRepeatsFoundTogether", {"a", "a", "b", "c", "c"}, {"b", "b", "c"}, {0, 1}, {}},
+        ComparisonCase{
+            "SortedBytesAboveAscii", {"z", "\xc3\xa9"}, {"\xc3\xa9", "\xc3\xa9x"}, {0}, {1}},
+        ComparisonCase{"SortedCurrentEmpty", {"a", "b"}, {}, {0, 1}, {}},
+        ComparisonCase{"SortedIgnoringCase", {"a", "b"}, {"B", "c"}, {0}, {1}, true},
         ComparisonCase{"IgnoringCaseARenameIsNoDifference",
                        {"/t/a.txt", "/t/Sub"},
                        {"/t/SUB", "/t/A.TXT"},
@@ -73,6 +85,20 @@ TEST(ComparisonOfLargeLists, FindsTheOneChangedEntry) {
     const Findings found = compare_entries(stored, current);
     EXPECT_EQ(found.missing, Positions{61'234});
     EXPECT_EQ(found.redundant, Positions{61'234});
+}
+
+// The same in byte order, where the lists are compared side by side.
+TEST(ComparisonOfLargeLists, FindsTheChangesInSortedLists) {
+    std::vector<std::string> stored;
+    for (int i = 100'000; i < 200'000; ++i) {
+        stored.push_back("name" + std::to_string(i));
+    }
+    auto current = stored;
+    current.erase(current.begin() + 50'000);
+    current.push_back("zz-new");
+    const Findings found = compare_entries(NameList(stored), NameList(current));
+    EXPECT_EQ(found.missing, Positions{50'000});
+    EXPECT_EQ(found.redundant, Positions{99'999});
 }
 
 } // namespace

@@ -13,9 +13,13 @@ using Names = std::vector<std::string>;
 ListingPtr listing(std::string path, Names subdirs, Names files) {
     auto made = std::make_shared<Listing>();
     made->path = std::move(path);
-    made->subdirs = std::move(subdirs);
-    made->files = std::move(files);
+    made->subdirs = NameList(subdirs);
+    made->files = NameList(files);
     return made;
+}
+
+Names strings_of(const NameList& list) {
+    return {list.begin(), list.end()};
 }
 
 struct OwnFilesCase {
@@ -40,8 +44,8 @@ TEST_P(LeavingOut, DropsTheProgramsOwnFilesAsThePlatformMatchesNames) {
     const OwnFiles own("/w/data", "junk.tmp", "tree.3", '/',
                        c.ignore_case ? testing::ascii_case_blind_names() : NameMatch{});
     const ListingPtr kept = own.leave_out(listing(c.path, c.subdirs, c.files));
-    EXPECT_EQ(kept->subdirs, c.kept_subdirs);
-    EXPECT_EQ(kept->files, c.kept_files);
+    EXPECT_EQ(strings_of(kept->subdirs), c.kept_subdirs);
+    EXPECT_EQ(strings_of(kept->files), c.kept_files);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "snapshot/dir_list.h"
 #include "snapshot/file_list.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace arborin::testing {
 inline std::vector<std::string> files_of(const FileList& list) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < list.list_count(); ++i) {
-        names.push_back(list.list(i));
+        names.emplace_back(list.list(i));
     }
     return names;
 }
