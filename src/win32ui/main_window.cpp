@@ -595,7 +595,7 @@ void MainWindow::fill_dir1() {
             reinterpret_cast<LPARAM>((row + to_wide(shown_name(dirs.list(index)))).c_str()));
     }
     const std::wstring indent(static_cast<std::size_t>(above * kIndentBlanks), L' ');
-    for (const std::string& name : dirs.listing().subdirs) {
+    for (const std::string_view name : dirs.listing().subdirs) {
         ::SendMessageW(box, LB_ADDSTRING, 0,
                        reinterpret_cast<LPARAM>((indent + to_wide(name)).c_str()));
     }

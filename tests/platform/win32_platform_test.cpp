@@ -146,8 +146,8 @@ TEST(Win32Platform, ListsHiddenAndSystemEntriesWithTheirMarks) {
                            {"system.dll", K::System, false}}));
 
     const auto listing = read_listing(platform, dir.str());
-    EXPECT_EQ(listing->files, std::vector<std::string>{"plain.txt"});
-    EXPECT_EQ(listing->subdirs, std::vector<std::string>{"sub"});
+    EXPECT_EQ(listing->files, NameList(std::vector<std::string>{"plain.txt"}));
+    EXPECT_EQ(listing->subdirs, NameList(std::vector<std::string>{"sub"}));
 
     struct Case {
         std::string path;
