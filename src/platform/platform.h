@@ -145,9 +145,9 @@ class Platform {
   public:
     virtual ~Platform() = default;
 
-    // Path separator and what a root looks like ("/" here, "C:\" on Windows).
+    // Path separator ("/" here, "\" on Windows).
     virtual char separator() const = 0;
-    virtual bool is_root(std::string_view path) const = 0;
+    // How paths are spelled: the separator, what a root looks like, the case of names.
     virtual PathStyle path_style() const = 0;
     // The key two names (or paths) share exactly when the file system takes them for the same
     // entry: the name itself where case matters.

@@ -12,7 +12,6 @@ class PosixPlatform final : public Platform {
     explicit PosixPlatform(PlatformLocations locations = {});
 
     char separator() const override { return '/'; }
-    bool is_root(std::string_view path) const override { return path == "/"; }
     PathStyle path_style() const override { return {}; }
     std::string name_key(std::string_view name) const override { return std::string(name); }
     std::string legacy_text_to_utf8(std::string_view text) const override {

@@ -96,11 +96,6 @@ std::unique_ptr<Platform> make_platform(PlatformLocations locations) {
     return std::make_unique<Win32Platform>(std::move(locations));
 }
 
-bool Win32Platform::is_root(std::string_view path) const {
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return path.size() == 3 && letter(path[0]) && path[1] == ':' && path[2] == '\\';
-}
-
 std::string Win32Platform::name_key(std::string_view name) const {
     // Ordinal, ignoring case, as the file system compares names: every UTF-16 unit upper-cased
     // by the system's invariant table, whatever the user's language. A name that is not

@@ -13,7 +13,6 @@ class Win32Platform final : public Platform {
     explicit Win32Platform(PlatformLocations locations = {});
 
     char separator() const override { return '\\'; }
-    bool is_root(std::string_view path) const override;
     PathStyle path_style() const override {
         return {.separator = '\\',
                 .drive_roots = true,

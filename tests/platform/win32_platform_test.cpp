@@ -1,3 +1,4 @@
+#include "platform/paths.h"
 #include "platform/win32_io.h"
 #include "snapshot/listing.h"
 #include "support/temp_tree.h"
@@ -64,10 +65,10 @@ TEST(Win32Platform, SpellsPathsWithDriveRootsAndBackslashes) {
     EXPECT_TRUE(style.names_are_unicode);
     EXPECT_EQ(platform.separator(), '\\');
     for (const char* root : {"C:\\", "d:\\", "Z:\\"}) {
-        EXPECT_TRUE(platform.is_root(root)) << root;
+        EXPECT_TRUE(is_root_path(root, style)) << root;
     }
     for (const char* other : {"C:", "C:\\DATA", "\\", "/", "1:\\", "CC\\", ""}) {
-        EXPECT_FALSE(platform.is_root(other)) << other;
+        EXPECT_FALSE(is_root_path(other, style)) << other;
     }
 }
 

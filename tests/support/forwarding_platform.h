@@ -11,7 +11,6 @@ class ForwardingPlatform : public Platform {
     explicit ForwardingPlatform(const Platform& real) : real_(real) {}
 
     char separator() const override { return real_.separator(); }
-    bool is_root(std::string_view path) const override { return real_.is_root(path); }
     PathStyle path_style() const override { return real_.path_style(); }
     std::string name_key(std::string_view name) const override { return real_.name_key(name); }
     std::string legacy_text_to_utf8(std::string_view text) const override {
