@@ -13,18 +13,20 @@ constexpr std::string_view kDirectoriesMissing =
 
 // The first stage of a check: compares the directories of the archive with those of the
 // junk file the walk has just written, and offers to delete the redundant ones.
-bool Engine::compare_dir(const SeenDirectories& seen) {
+std::optional<FileDifferences> Engine::compare_dir(const SeenDirectories& seen) {
     auto& s = state;
+    SnapshotPair read;
     try {
-        s.stored_list = list_blocks(platform_, s.archive_name, kArchiveRole).paths;
-        s.stored_count = s.stored_list.size();
-        s.dir_count = s.stored_count;
-        s.current_list = list_blocks(platform_, s.junk_file, kJunkRole).paths;
-        s.current_count = s.current_list.size();
+        read = read_snapshot_pair(platform_, s.archive_name, s.junk_file, names_);
     } catch (const SnapshotError& failure) {
         stop_on_bad_snapshot(*this, failure);
-        return false;
+        return std::nullopt;
     }
+    s.stored_list = std::move(read.stored_dirs);
+    s.stored_count = s.stored_list.size();
+    s.dir_count = s.stored_count;
+    s.current_list = std::move(read.current_dirs);
+    s.current_count = s.current_list.size();
 
     s.kind = "Dir";
     compare();
@@ -40,7 +42,7 @@ bool Engine::compare_dir(const SeenDirectories& seen) {
         }
         return_lists_to_root(*this);
         // The light stays yellow: the tree has changed and is due for a new check.
-        return true;
+        return std::move(read.files);
     }
     if (s.missing_count > 0) {
         red();
@@ -48,7 +50,7 @@ bool Engine::compare_dir(const SeenDirectories& seen) {
     } else {
         green();
     }
-    return true;
+    return std::move(read.files);
 }
 
 } // namespace arborin

@@ -103,16 +103,6 @@ class ArchiveBlocks {
     std::optional<std::unordered_map<std::string_view, BlockPosition>> index_;
 };
 
-// Reads the current block's file names into a list that keeps its capacity from block to
-// block.
-void read_names(SnapshotReader& reader, NameList& names) {
-    names.clear();
-    std::string_view name;
-    while (reader.next_name(name)) {
-        names.push_back(name);
-    }
-}
-
 // The temporary directory is lower-cased and matched without regard to case everywhere;
 // where the platform's names ignore case, as the platform matches them.
 bool is_temp_dir(const NameMatch& names, std::string_view dir_prefix, std::string_view temp_dir) {
@@ -122,22 +112,23 @@ bool is_temp_dir(const NameMatch& names, std::string_view dir_prefix, std::strin
 
 } // namespace
 
-// The second stage of a check, run when both files list the same directories: compares the
-// files of each directory, block by block, holding one block of each file at a time, and
-// offers to delete the redundant files.
-bool Engine::compare_files(const SeenDirectories& seen) {
+// The second stage of a check, run when both files list the same directories: reports the
+// files of each directory, block by block, and offers to delete the redundant files.
+bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* found) {
     auto& s = state;
     yellow();
     s.kind = "File";
     // The directory stage's lists are done with: blocks are compared as names from here on.
-    s.stored_list = {};
-    s.current_list = {};
+    const auto stored_dirs = std::exchange(s.stored_list, {});
+    const auto current_dirs = std::exchange(s.current_list, {});
     s.stored_count = 0;
     s.current_count = 0;
     surface_.set_progress_value(0);
     surface_.set_progress_max(static_cast<double>(s.dir_count));
 
-    const auto archive_root = compare_file_blocks();
+    const auto archive_root = found != nullptr && found->complete
+                                  ? report_file_differences(*found, stored_dirs, current_dirs)
+                                  : compare_file_blocks();
     if (!archive_root) {
         return false;
     }
@@ -152,8 +143,42 @@ bool Engine::compare_files(const SeenDirectories& seen) {
     return true;
 }
 
-// Compares every block of the junk file with the archive's block of the same directory.
-// The archive's first path line, or nothing when a snapshot file stopped the check.
+// Moves the progress bar and the lists to the directory of the block at this level, counted
+// from 1.
+void Engine::show_block(std::size_t level, const std::string& dir) {
+    surface_.set_progress_value(static_cast<double>(level));
+    // The lists only show where the check is; the directory is not read again.
+    Dir1.open_to_show(dir);
+    File1.show_unread(dir);
+    surface_.repaint();
+    state.dir_prefix = join_path(dir, {}, sep());
+}
+
+// Reports what the directory stage found while it read both files in step, directory by
+// directory in the junk file's order. The archive's first path line.
+std::string Engine::report_file_differences(const FileDifferences& found,
+                                            const std::vector<std::string>& stored_dirs,
+                                            const std::vector<std::string>& current_dirs) {
+    const FlagScope block_by_block(state.file_mode);
+    auto differing = found.blocks.begin();
+    for (std::size_t i = 0; i < current_dirs.size(); ++i) {
+        show_block(i + 1, current_dirs[i]);
+        if (differing == found.blocks.end() || differing->block != i) {
+            continue;
+        }
+        // The system's temporary directory changes all the time; its subdirectories are
+        // compared like any others.
+        if (!is_temp_dir(names_, state.dir_prefix, state.temp_dir)) {
+            report_block(found, *differing);
+        }
+        ++differing;
+    }
+    return stored_dirs.empty() ? std::string() : stored_dirs.front();
+}
+
+// Compares every block of the junk file with the archive's block of the same directory,
+// reading both files again. The archive's first path line, or nothing when a snapshot file
+// stopped the check.
 std::optional<std::string> Engine::compare_file_blocks() {
     auto& s = state;
     try {
@@ -165,19 +190,11 @@ std::optional<std::string> Engine::compare_file_blocks() {
         std::size_t level = 0;
         while (junk.next_block()) {
             ++level;
-            surface_.set_progress_value(static_cast<double>(level));
             const std::string& dir = junk.block_path();
-            // The lists only show where the check is; the directory is not read again.
-            Dir1.open_to_show(dir);
-            File1.show_unread(dir);
-            surface_.repaint();
-
-            s.dir_prefix = join_path(dir, {}, sep());
-            read_names(junk, current_names);
-            read_names(archive.block_for(dir), stored_names);
-            // An unchanged directory gives the same names in both files: compared as they
-            // are. The system's temporary directory changes all the time; its subdirectories
-            // are compared like any others.
+            show_block(level, dir);
+            read_block_names(junk, current_names);
+            read_block_names(archive.block_for(dir), stored_names);
+            // An unchanged directory gives the same names in both files.
             if (stored_names != current_names && !is_temp_dir(names_, s.dir_prefix, s.temp_dir)) {
                 compare_block(stored_names, current_names);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/snapshot_pair.h"
 #include "core/feedback.h"
 #include "core/flag_scope.h"
 #include "core/window_state.h"
@@ -45,9 +46,13 @@ class Engine {
     // The list comparison and the two stages of a check. Redundant entries are deleted only
     // in directories the check's walk saw and that are still the same.
     void compare();
-    // Each returns false when it stopped on a snapshot file it cannot use, after its Error box.
-    bool compare_dir(const SeenDirectories& seen = {});
-    bool compare_files(const SeenDirectories& seen = {});
+    // The directory stage reads both snapshot files once and hands the file stage what it
+    // found of their files; nothing when it stopped on a file it cannot use, after its Error
+    // box. The file stage reads the files again only when it is given nothing or the files
+    // list their directories in different orders; false when it stopped on a file it cannot
+    // use, after its Error box.
+    std::optional<FileDifferences> compare_dir(const SeenDirectories& seen = {});
+    bool compare_files(const SeenDirectories& seen = {}, const FileDifferences* found = nullptr);
 
     // Opens a directory in Dir1 as a double-click does; one that cannot be opened is told in
     // an Error box and nothing moves.
@@ -74,6 +79,11 @@ class Engine {
   private:
     // The file check's steps.
     void compare_block(const NameList& stored, const NameList& current);
+    void report_block(const FileDifferences& found, const BlockDifference& block);
+    void show_block(std::size_t level, const std::string& dir);
+    std::string report_file_differences(const FileDifferences& found,
+                                        const std::vector<std::string>& stored_dirs,
+                                        const std::vector<std::string>& current_dirs);
     std::optional<std::string> compare_file_blocks();
     bool delete_redundant_files(const SeenDirectories& seen);
     void end_file_check(bool all_deleted);

@@ -96,7 +96,8 @@ void Engine::checking_flow_from_walk() {
         return;
     }
     const FlagScope checking(s.busy);
-    if (compare_dir(*seen) && s.errors == 0 && compare_files(*seen)) {
+    const auto found = compare_dir(*seen);
+    if (found && s.errors == 0 && compare_files(*seen, &*found)) {
         surface_.append_text("(archive name is " + s.archive_name + " )");
     }
 }

@@ -229,15 +229,27 @@ void SnapshotReader::seek(BlockPosition position) {
     read_size_ = kReadSizeAfterSeek;
 }
 
+void read_block_names(SnapshotReader& reader, NameList& names) {
+    names.clear();
+    std::string_view name;
+    while (reader.next_name(name)) {
+        names.push_back(name);
+    }
+}
+
 BlockList list_blocks(const Platform& platform, const std::string& path, std::string_view role) {
     SnapshotReader reader(platform, path, role);
     BlockList blocks;
     while (reader.next_block()) {
-        blocks.paths.push_back(reader.block_path());
-        blocks.positions.push_back(reader.block_position());
+        blocks.add(reader);
     }
+    refuse_repeated_directories(reader, blocks, name_match(platform));
+    return blocks;
+}
+
+void refuse_repeated_directories(const SnapshotReader& reader, const BlockList& blocks,
+                                 const NameMatch& names) {
     // Where names ignore case, two spellings of one directory repeat it too.
-    const NameMatch names = name_match(platform);
     std::vector<std::string> keys;
     if (!names.by_bytes()) {
         keys.reserve(blocks.paths.size());
@@ -257,7 +269,6 @@ BlockList list_blocks(const Platform& platform, const std::string& path, std::st
                         line_text(blocks.positions[earlier->second].line + 1));
         }
     }
-    return blocks;
 }
 
 } // namespace arborin

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "snapshot/name_list.h"
 
 #include <cstdint>
 #include <memory>
@@ -92,13 +93,26 @@ class SnapshotReader {
     std::string block_path_;
 };
 
+// Reads the rest of the reader's current block into names, which keeps its capacity from
+// block to block.
+void read_block_names(SnapshotReader& reader, NameList& names);
+
 // The path lines of a whole snapshot in file order, with where each block starts. A
 // directory with two blocks breaks the format: a tree holds each directory once, and where
 // names ignore case two paths that differ only in case are one directory.
 struct BlockList {
     std::vector<std::string> paths;
     std::vector<BlockPosition> positions;
+
+    // The block the reader stands on.
+    void add(const SnapshotReader& reader) {
+        paths.push_back(reader.block_path());
+        positions.push_back(reader.block_position());
+    }
 };
 BlockList list_blocks(const Platform& platform, const std::string& path, std::string_view role);
+// Throws the reader's SnapshotError when the whole file's blocks list a directory twice.
+void refuse_repeated_directories(const SnapshotReader& reader, const BlockList& blocks,
+                                 const NameMatch& names);
 
 } // namespace arborin

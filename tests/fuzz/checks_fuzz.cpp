@@ -2,7 +2,8 @@
 // first "#junk#" (without it, the junk file is a copy of the archive); every '@' stands for
 // the checked directory, so that inputs keep their meaning from one scratch directory to the
 // next. The checks then run as the checking flow runs them after its walk, every prompt
-// answered OK.
+// answered OK: once with what the directory stage read of both files, once with the file
+// stage reading them again; both must show the user exactly the same.
 //
 // Deletions are recorded, never done: the checked directory lies in a scratch directory and
 // does not exist, so the deleter can only write its lines and fail. After every run the
@@ -123,9 +124,29 @@ void show(const MemorySurface& surface) {
                  static_cast<int>(surface.light));
 }
 
-void run_checks(const Scratch& scratch) {
+// Everything a check showed, in order.
+struct Shown {
+    std::string report;
+    std::vector<Light> lights;
+    std::vector<double> progress;
+    std::vector<std::string> boxes;
+    int repaints = 0;
+    friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+Shown shown(const MemorySurface& surface) {
+    Shown seen{surface.report, surface.lights, surface.progress, {}, surface.repaints};
+    for (const auto& box : surface.boxes) {
+        seen.boxes.push_back((box.is_query ? "query " : "error ") + box.message + "\n" +
+                             box.detail);
+    }
+    return seen;
+}
+
+Shown run_checks(const Scratch& scratch, bool file_stage_reads_again) {
     MemorySurface surface;
     surface.default_answer = Answer::Ok;
+    surface.record_progress = true;
     Engine engine(scratch.platform(), surface);
     engine.Load();
 
@@ -139,11 +160,12 @@ void run_checks(const Scratch& scratch) {
     s.temp_dir = scratch.checked_root() + "/temp/";
     s.busy = true;
 
-    if (engine.compare_dir() && s.errors == 0) {
-        engine.compare_files();
+    if (const auto found = engine.compare_dir(); found && s.errors == 0) {
+        engine.compare_files({}, file_stage_reads_again ? nullptr : &*found);
     }
     s.busy = false;
     show(surface);
+    return shown(surface);
 }
 
 } // namespace
@@ -154,7 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Scratch scratch;
     auto [archive, junk] = snapshots_of(as_text(data, size), scratch.checked_root());
     scratch.write(std::move(archive), std::move(junk));
-    run_checks(scratch);
+    const Shown once = run_checks(scratch, false);
     require(scratch.unchanged(), "a check changed the scratch directory");
+    const Shown again = run_checks(scratch, true);
+    require(scratch.unchanged(), "a check changed the scratch directory");
+    require(once == again, "the file stage showed something else when it read the files again");
     return 0;
 }
