@@ -367,29 +367,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT:
         if (reinterpret_cast<HWND>(lparam) == control(kText1)) {
-            const auto dc = reinterpret_cast<HDC>(wparam);
-            ::SetBkColor(dc, kReportBackground);
-            ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-            return reinterpret_cast<LRESULT>(report_brush_.get());
+            return colour_report(reinterpret_cast<HDC>(wparam));
         }
         break;
     case WM_ACTIVATE:
-        if (LOWORD(wparam) == WA_INACTIVE) {
-            // The control that had the focus gets it back when the window is active again.
-            const HWND focus = ::GetFocus();
-            if (focus != nullptr && ::IsChild(hwnd, focus)) {
-                last_focus_ = focus;
-            }
-            // A box of the window's own takes the focus as it opens.
-            if (lparam != 0 && ::GetWindow(reinterpret_cast<HWND>(lparam), GW_OWNER) == hwnd) {
-                place_box_once(reinterpret_cast<HWND>(lparam));
-            }
-        }
-        // Back in the window, the user sees the disk as it is now. A box closing in the
-        // middle of a command changes nothing.
-        if (LOWORD(wparam) != WA_INACTIVE && runner_ && !runner_->running()) {
-            reread_lists();
-        }
+        on_activate(LOWORD(wparam) != WA_INACTIVE, reinterpret_cast<HWND>(lparam));
         break;
     case WM_SETFOCUS:
         ::SetFocus(last_focus_ != nullptr && ::IsWindow(last_focus_) ? last_focus_
@@ -418,6 +400,34 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         break;
     }
     return ::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// The report's colours: its own background, the system's text colour.
+LRESULT MainWindow::colour_report(HDC dc) const {
+    ::SetBkColor(dc, kReportBackground);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    return reinterpret_cast<LRESULT>(report_brush_.get());
+}
+
+// other: the window that loses or gains the activation in exchange, when it is known.
+void MainWindow::on_activate(bool active, HWND other) {
+    if (!active) {
+        // The control that had the focus gets it back when the window is active again.
+        const HWND focus = ::GetFocus();
+        if (focus != nullptr && ::IsChild(window_, focus)) {
+            last_focus_ = focus;
+        }
+        // A box of the window's own takes the focus as it opens.
+        if (other != nullptr && ::GetWindow(other, GW_OWNER) == window_) {
+            place_box_once(other);
+        }
+        return;
+    }
+    // Back in the window, the user sees the disk as it is now. A box closing in the
+    // middle of a command changes nothing.
+    if (runner_ && !runner_->running()) {
+        reread_lists();
+    }
 }
 
 void MainWindow::on_command(int id, int code) {

@@ -89,6 +89,8 @@ class MainWindow {
     void place_window_at_design();
     void place_controls();
     void on_command(int id, int code);
+    LRESULT colour_report(HDC dc) const;
+    void on_activate(bool active, HWND other);
     void draw_light(const DRAWITEMSTRUCT& item) const;
     // Moves a box where it leaves the report in sight: the user reads what it asks about.
     void place_box_beside_report(HWND box) const;
