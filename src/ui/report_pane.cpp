@@ -117,8 +117,6 @@ ReportPane::~ReportPane() {
 }
 
 void ReportPane::replace(std::string_view text) {
-    report_.assign(text);
-    shown_up_to_ = report_.size();
     edited_by_user_ = false;
     const FlagScope own_write(writing_); // only the user's edits count as edits
     lines_in_paragraph_ = 0;
@@ -129,30 +127,7 @@ void ReportPane::replace(std::string_view text) {
 }
 
 void ReportPane::append(std::string_view text) {
-    if (edited_by_user_) {
-        resync_from_widget();
-    }
-    report_.append(text);
-}
-
-const std::string& ReportPane::text() const {
-    if (edited_by_user_) {
-        resync_from_widget();
-    }
-    return report_;
-}
-
-void ReportPane::flush(bool final) {
-    std::size_t length = report_.size() - shown_up_to_;
-    if (!final && length > 0 && report_.back() == '\r') {
-        --length;
-    }
-    if (length == 0) {
-        return;
-    }
-    const QString batch = to_document_text(std::string_view(report_).substr(shown_up_to_, length));
-    shown_up_to_ += length;
-
+    const QString batch = to_document_text(text);
     QScrollBar& scroll = *edit_.verticalScrollBar();
     if (scroll.value() >= scroll.maximum()) {
         following_ = true;
@@ -187,17 +162,13 @@ void ReportPane::hold_undo(bool held) {
     edit_.document()->setUndoRedoEnabled(!held);
 }
 
-void ReportPane::resync_from_widget() const {
+std::string ReportPane::take_users_text() {
+    edited_by_user_ = false;
     // The raw text keeps non-breaking spaces; paragraph and line separators become CR LF.
     QString raw = edit_.document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    // What the text box has not got yet stays after the user's text.
-    std::string unshown = report_.substr(shown_up_to_);
-    report_ = from_widget_text(raw);
-    shown_up_to_ = report_.size();
-    report_.append(unshown);
-    edited_by_user_ = false;
+    return from_widget_text(raw);
 }
 
 } // namespace arborin::ui
