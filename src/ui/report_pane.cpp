@@ -13,10 +13,14 @@ namespace arborin::ui {
 
 namespace {
 
-// The report's lines go into the document as soft line breaks within paragraphs of this many
-// lines: the text shows and copies the same, but a long report makes a few thousand
-// paragraphs instead of one per line, which is what costs time in the text box.
-constexpr std::size_t kLinesPerParagraph = 64;
+// The report's appended lines go into the document as soft line breaks within paragraphs of
+// this many lines: the text shows and copies the same, but a long report makes a few
+// thousand paragraphs instead of one per line, which is what costs time in the text box. A
+// paragraph is laid out whole, though, when any of it shows: a replaced report, read from its
+// top as the window opens, keeps a paragraph per line, so that only the lines in sight are
+// laid out.
+constexpr std::size_t kLinesPerAppendedParagraph = 16;
+constexpr std::size_t kLinesPerReplacedParagraph = 1;
 
 // Bytes that show as themselves: printable ASCII but the backslash, which may start an
 // escape's look-alike.
@@ -26,54 +30,63 @@ bool shows_plain(char c) {
 
 } // namespace
 
-// One pass over the report's bytes, written straight into the text: plain ASCII goes over
-// byte by byte, and only a line with other bytes in it takes the longer way through its
-// displayed form, which may be longer than the bytes.
-QString ReportPane::to_document_text(std::string_view report_text) {
-    const auto size = static_cast<qsizetype>(report_text.size());
-    QString text(size, Qt::Uninitialized);
-    QChar* out = text.data();
-    qsizetype written = 0;
+// One pass over the report's bytes, written straight into the text: a run of plain ASCII is
+// widened in one tight loop, and only a line with other bytes in it takes the longer way
+// through its displayed form, which may be longer than the bytes.
+QString ReportPane::to_document_text(std::string_view report_text,
+                                     std::size_t lines_per_paragraph) {
+    const std::size_t size = report_text.size();
+    QString text(static_cast<qsizetype>(size), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(report_text.data());
+    std::size_t written = 0;
     std::string shown;
-    for (qsizetype i = 0; i < size;) {
-        const char c = report_text[static_cast<std::size_t>(i)];
-        if (shows_plain(c)) {
-            out[written++] = QLatin1Char(c);
-            ++i;
-        } else if (c == '\r' && i + 1 < size &&
-                   report_text[static_cast<std::size_t>(i + 1)] == '\n') {
+    for (std::size_t i = 0; i < size;) {
+        std::size_t run_end = i;
+        while (run_end < size && shows_plain(static_cast<char>(bytes[run_end]))) {
+            ++run_end;
+        }
+        for (std::size_t k = i; k < run_end; ++k) {
+            out[written + k - i] = bytes[k];
+        }
+        written += run_end - i;
+        i = run_end;
+        if (i == size) {
+            break;
+        }
+        const char c = report_text[i];
+        if (c == '\r' && i + 1 < size && report_text[i + 1] == '\n') {
             ++i;
         } else if (c == '\n') {
-            if (++lines_in_paragraph_ < kLinesPerParagraph) {
+            if (++lines_in_paragraph_ < lines_per_paragraph) {
                 out[written++] = QChar::LineSeparator;
             } else {
-                out[written++] = QLatin1Char('\n');
+                out[written++] = u'\n';
                 lines_in_paragraph_ = 0;
             }
             ++i;
         } else if (c == '\r') {
-            out[written++] = QLatin1Char('\r');
+            out[written++] = u'\r';
             ++i;
         } else {
             // The rest of the line; no UTF-8 sequence holds a CR or LF byte.
-            const auto end = std::min(
-                report_text.find_first_of("\r\n", static_cast<std::size_t>(i)), report_text.size());
+            const auto end = std::min(report_text.find_first_of("\r\n", i), size);
             shown.clear();
-            append_display(shown, report_text.substr(static_cast<std::size_t>(i),
-                                                     end - static_cast<std::size_t>(i)));
+            append_display(shown, report_text.substr(i, end - i));
             const QString line =
                 QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
-            const qsizetype needed = written + line.size() + (size - static_cast<qsizetype>(end));
-            if (needed > text.size()) {
-                text.resize(needed);
-                out = text.data();
+            const std::size_t needed =
+                written + static_cast<std::size_t>(line.size()) + (size - end);
+            if (needed > static_cast<std::size_t>(text.size())) {
+                text.resize(static_cast<qsizetype>(needed));
+                out = reinterpret_cast<char16_t*>(text.data());
             }
-            std::copy(line.cbegin(), line.cend(), out + written);
-            written += line.size();
-            i = static_cast<qsizetype>(end);
+            std::copy(line.utf16(), line.utf16() + line.size(), out + written);
+            written += static_cast<std::size_t>(line.size());
+            i = end;
         }
     }
-    text.truncate(written);
+    text.truncate(static_cast<qsizetype>(written));
     return text;
 }
 
@@ -120,14 +133,14 @@ void ReportPane::replace(std::string_view text) {
     edited_by_user_ = false;
     const FlagScope own_write(writing_); // only the user's edits count as edits
     lines_in_paragraph_ = 0;
-    edit_.setPlainText(to_document_text(text));
+    edit_.setPlainText(to_document_text(text, kLinesPerReplacedParagraph));
     // A new report is read from its top, and what is appended to it is followed.
     following_ = true;
     left_at_ = edit_.verticalScrollBar()->value();
 }
 
 void ReportPane::append(std::string_view text) {
-    const QString batch = to_document_text(text);
+    const QString batch = to_document_text(text, kLinesPerAppendedParagraph);
     QScrollBar& scroll = *edit_.verticalScrollBar();
     if (scroll.value() >= scroll.maximum()) {
         following_ = true;

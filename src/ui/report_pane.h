@@ -36,7 +36,7 @@ class ReportPane {
     void hold_undo(bool held);
 
   private:
-    QString to_document_text(std::string_view report_text);
+    QString to_document_text(std::string_view report_text, std::size_t lines_per_paragraph);
 
     QPlainTextEdit& edit_;
     QMetaObject::Connection edits_;

@@ -62,29 +62,6 @@ class Win32Surface final : public FeedbackSurface, private view::PacedDrawing {
     view::FramePacer pacer_;
 };
 
-private:
-void show_appended();
-// Puts what the text box lacks of the report into it. Unless final, a CR that ends the
-// report is kept back, as the next append may complete it to a CR LF.
-void flush(bool final = true);
-void follow_now();
-void follow_if_frame_due();
-void present_frame();
-void sync_bar();
-void show_bar_change();
-bool run_box(UINT style, const wchar_t* title, std::string_view message, std::string_view detail);
-
-Controls controls_;
-std::string report_;
-std::size_t shown_up_to_ = 0; // the report's bytes the text box has got
-bool replaced_ = false;       // the text box is to get the whole report again
-double value_ = 0;
-double max_ = 100;
-bool throttled_ = false;
-std::chrono::steady_clock::time_point last_frame_;
-std::chrono::steady_clock::time_point next_report_flush_;
-};
-
 // Input the window drops while a command runs: every key and click, but for the report's
 // scroll bar and the mouse wheel, which scrolls the report.
 bool dropped_while_busy(MSG& message, HWND report);
