@@ -21,6 +21,8 @@ namespace {
 // laid out.
 constexpr std::size_t kLinesPerAppendedParagraph = 16;
 constexpr std::size_t kLinesPerReplacedParagraph = 1;
+// A batch goes into the document in pieces of about this many bytes, cut after a line.
+constexpr std::size_t kBytesPerPiece = 32 * 1024;
 
 // Bytes that show as themselves: printable ASCII but the backslash, which may start an
 // escape's look-alike.
@@ -33,10 +35,10 @@ bool shows_plain(char c) {
 // One pass over the report's bytes, written straight into the text: a run of plain ASCII is
 // widened in one tight loop, and only a line with other bytes in it takes the longer way
 // through its displayed form, which may be longer than the bytes.
-QString ReportPane::to_document_text(std::string_view report_text,
-                                     std::size_t lines_per_paragraph) {
+void ReportPane::to_document_text(std::string_view report_text, std::size_t lines_per_paragraph,
+                                  QString& text) {
     const std::size_t size = report_text.size();
-    QString text(static_cast<qsizetype>(size), Qt::Uninitialized);
+    text.resize(static_cast<qsizetype>(size));
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     const auto* bytes = reinterpret_cast<const unsigned char*>(report_text.data());
     std::size_t written = 0;
@@ -87,7 +89,6 @@ QString ReportPane::to_document_text(std::string_view report_text,
         }
     }
     text.truncate(static_cast<qsizetype>(written));
-    return text;
 }
 
 QString to_widget_text(std::string_view report_text) {
@@ -133,14 +134,15 @@ void ReportPane::replace(std::string_view text) {
     edited_by_user_ = false;
     const FlagScope own_write(writing_); // only the user's edits count as edits
     lines_in_paragraph_ = 0;
-    edit_.setPlainText(to_document_text(text, kLinesPerReplacedParagraph));
+    QString document_text;
+    to_document_text(text, kLinesPerReplacedParagraph, document_text);
+    edit_.setPlainText(document_text);
     // A new report is read from its top, and what is appended to it is followed.
     following_ = true;
     left_at_ = edit_.verticalScrollBar()->value();
 }
 
 void ReportPane::append(std::string_view text) {
-    const QString batch = to_document_text(text, kLinesPerAppendedParagraph);
     QScrollBar& scroll = *edit_.verticalScrollBar();
     if (scroll.value() >= scroll.maximum()) {
         following_ = true;
@@ -155,7 +157,17 @@ void ReportPane::append(std::string_view text) {
     document.setUndoRedoEnabled(false);
     QTextCursor end(&document);
     end.movePosition(QTextCursor::End);
-    end.insertText(batch);
+    // One edit for the document's layout, made of pieces that stay in the cache: one text as
+    // large as the whole batch would be new memory for every batch.
+    end.beginEditBlock();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t line_end = text.find('\n', std::min(text.size(), at + kBytesPerPiece));
+        const std::size_t stop = line_end == std::string_view::npos ? text.size() : line_end + 1;
+        to_document_text(text.substr(at, stop - at), kLinesPerAppendedParagraph, piece_);
+        end.insertText(piece_);
+        at = stop;
+    }
+    end.endEditBlock();
     document.setUndoRedoEnabled(!undo_held_);
     if (following_) {
         scroll.setValue(scroll.maximum());

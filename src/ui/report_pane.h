@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -36,10 +37,12 @@ class ReportPane {
     void hold_undo(bool held);
 
   private:
-    QString to_document_text(std::string_view report_text, std::size_t lines_per_paragraph);
+    void to_document_text(std::string_view report_text, std::size_t lines_per_paragraph,
+                          QString& text);
 
     QPlainTextEdit& edit_;
     QMetaObject::Connection edits_;
+    QString piece_; // reused for each piece of a batch
     bool edited_by_user_ = false;
     bool writing_ = false;
     bool undo_held_ = false;

@@ -39,15 +39,16 @@ void FramePacer::adopt_shown_report(std::string shown) {
 
 void FramePacer::set_progress_value(double value) {
     value_ = value;
-    if (!throttled_) {
-        show_bar();
-    } else {
-        follow_if_frame_due();
-    }
+    show_bar_change();
 }
 
 void FramePacer::set_progress_max(double max) {
     max_ = max;
+    show_bar_change();
+}
+
+// Between commands the bar follows at once; during one, at the next frame.
+void FramePacer::show_bar_change() {
     if (!throttled_) {
         show_bar();
     } else {

@@ -68,6 +68,7 @@ class FramePacer {
 
   private:
     void show_appended();
+    void show_bar_change();
     void follow_if_frame_due();
     void present_frame();
     // Puts what the text box lacks into it. Unless final, a CR that ends the report is kept
