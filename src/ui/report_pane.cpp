@@ -30,9 +30,21 @@ bool shows_plain(char c) {
     return c >= 0x20 && c < 0x7F && c != '\\';
 }
 
+// Widens the bytes into the text and tells whether every one shows as itself; one loop
+// without a branch, which the compiler turns into vector instructions.
+bool widen_if_plain(const unsigned char* bytes, std::size_t count, char16_t* out) {
+    unsigned char odd = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned char c = bytes[k];
+        out[k] = c;
+        odd |= static_cast<unsigned char>((c < 0x20) | (c >= 0x7F) | (c == '\\'));
+    }
+    return odd == 0;
+}
+
 } // namespace
 
-// One pass over the report's bytes, written straight into the text: a run of plain ASCII is
+// One pass over the report's bytes, written straight into the text: a line of plain ASCII is
 // widened in one tight loop, and only a line with other bytes in it takes the longer way
 // through its displayed form, which may be longer than the bytes.
 void ReportPane::to_document_text(std::string_view report_text, std::size_t lines_per_paragraph,
@@ -44,12 +56,16 @@ void ReportPane::to_document_text(std::string_view report_text, std::size_t line
     std::size_t written = 0;
     std::string shown;
     for (std::size_t i = 0; i < size;) {
-        std::size_t run_end = i;
-        while (run_end < size && shows_plain(static_cast<char>(bytes[run_end]))) {
-            ++run_end;
-        }
-        for (std::size_t k = i; k < run_end; ++k) {
-            out[written + k - i] = bytes[k];
+        const std::size_t line_end = std::min(report_text.find('\n', i), size);
+        const std::size_t text_end =
+            line_end > i && report_text[line_end - 1] == '\r' ? line_end - 1 : line_end;
+        std::size_t run_end = text_end;
+        if (!widen_if_plain(bytes + i, text_end - i, out + written)) {
+            run_end = i;
+            while (run_end < size && shows_plain(static_cast<char>(bytes[run_end]))) {
+                out[written + run_end - i] = bytes[run_end];
+                ++run_end;
+            }
         }
         written += run_end - i;
         i = run_end;
