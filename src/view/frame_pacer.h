@@ -37,7 +37,8 @@ class FramePacer {
     // About 30 frames a second: enough for a bar and a scrolling report.
     static constexpr std::chrono::milliseconds kFrame{33};
 
-    explicit FramePacer(PacedDrawing& drawing, Clock clock = &std::chrono::steady_clock::now);
+    explicit FramePacer(
+        PacedDrawing& drawing, Clock clock = [] { return std::chrono::steady_clock::now(); });
 
     void replace_report(std::string_view text);
     void append_report(std::string_view text);
