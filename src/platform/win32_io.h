@@ -5,18 +5,11 @@
 // src/platform includes this.
 
 #include "platform/platform.h"
+#include "platform/windows_headers.h"
 
 #include <string>
 #include <string_view>
 #include <system_error>
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 namespace arborin::win32 {
 

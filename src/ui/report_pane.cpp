@@ -13,10 +13,16 @@ namespace arborin::ui {
 
 namespace {
 
-// The report's lines go into the document as soft line breaks within paragraphs of this many
-// lines: the text shows and copies the same, but a long report makes a few thousand
-// paragraphs instead of one per line, which is what costs time in the text box.
-constexpr std::size_t kLinesPerParagraph = 64;
+// The report's appended lines go into the document as soft line breaks within paragraphs of
+// this many lines: the text shows and copies the same, but a long report makes a few
+// thousand paragraphs instead of one per line, which is what costs time in the text box. A
+// paragraph is laid out whole, though, when any of it shows: a replaced report, read from its
+// top as the window opens, keeps a paragraph per line, so that only the lines in sight are
+// laid out.
+constexpr std::size_t kLinesPerAppendedParagraph = 16;
+constexpr std::size_t kLinesPerReplacedParagraph = 1;
+// A batch goes into the document in pieces of about this many bytes, cut after a line.
+constexpr std::size_t kBytesPerPiece = 32 * 1024;
 
 // Bytes that show as themselves: printable ASCII but the backslash, which may start an
 // escape's look-alike.
@@ -24,57 +30,81 @@ bool shows_plain(char c) {
     return c >= 0x20 && c < 0x7F && c != '\\';
 }
 
+// Widens the bytes into the text and tells whether every one shows as itself; one loop
+// without a branch, which the compiler turns into vector instructions.
+bool widen_if_plain(const unsigned char* bytes, std::size_t count, char16_t* out) {
+    unsigned char odd = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned char c = bytes[k];
+        out[k] = c;
+        odd |= static_cast<unsigned char>((c < 0x20) | (c >= 0x7F) | (c == '\\'));
+    }
+    return odd == 0;
+}
+
 } // namespace
 
-// One pass over the report's bytes, written straight into the text: plain ASCII goes over
-// byte by byte, and only a line with other bytes in it takes the longer way through its
-// displayed form, which may be longer than the bytes.
-QString ReportPane::to_document_text(std::string_view report_text) {
-    const auto size = static_cast<qsizetype>(report_text.size());
-    QString text(size, Qt::Uninitialized);
-    QChar* out = text.data();
-    qsizetype written = 0;
+// One pass over the report's bytes, written straight into the text: a line of plain ASCII is
+// widened in one tight loop, and only a line with other bytes in it takes the longer way
+// through its displayed form, which may be longer than the bytes.
+void ReportPane::to_document_text(std::string_view report_text, std::size_t lines_per_paragraph,
+                                  QString& text) {
+    const std::size_t size = report_text.size();
+    text.resize(static_cast<qsizetype>(size));
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(report_text.data());
+    std::size_t written = 0;
     std::string shown;
-    for (qsizetype i = 0; i < size;) {
-        const char c = report_text[static_cast<std::size_t>(i)];
-        if (shows_plain(c)) {
-            out[written++] = QLatin1Char(c);
-            ++i;
-        } else if (c == '\r' && i + 1 < size &&
-                   report_text[static_cast<std::size_t>(i + 1)] == '\n') {
+    for (std::size_t i = 0; i < size;) {
+        const std::size_t line_end = std::min(report_text.find('\n', i), size);
+        const std::size_t text_end =
+            line_end > i && report_text[line_end - 1] == '\r' ? line_end - 1 : line_end;
+        std::size_t run_end = text_end;
+        if (!widen_if_plain(bytes + i, text_end - i, out + written)) {
+            run_end = i;
+            while (run_end < size && shows_plain(static_cast<char>(bytes[run_end]))) {
+                out[written + run_end - i] = bytes[run_end];
+                ++run_end;
+            }
+        }
+        written += run_end - i;
+        i = run_end;
+        if (i == size) {
+            break;
+        }
+        const char c = report_text[i];
+        if (c == '\r' && i + 1 < size && report_text[i + 1] == '\n') {
             ++i;
         } else if (c == '\n') {
-            if (++lines_in_paragraph_ < kLinesPerParagraph) {
+            if (++lines_in_paragraph_ < lines_per_paragraph) {
                 out[written++] = QChar::LineSeparator;
             } else {
-                out[written++] = QLatin1Char('\n');
+                out[written++] = u'\n';
                 lines_in_paragraph_ = 0;
             }
             ++i;
         } else if (c == '\r') {
-            out[written++] = QLatin1Char('\r');
+            out[written++] = u'\r';
             ++i;
         } else {
             // The rest of the line; no UTF-8 sequence holds a CR or LF byte.
-            const auto end = std::min(
-                report_text.find_first_of("\r\n", static_cast<std::size_t>(i)), report_text.size());
+            const auto end = std::min(report_text.find_first_of("\r\n", i), size);
             shown.clear();
-            append_display(shown, report_text.substr(static_cast<std::size_t>(i),
-                                                     end - static_cast<std::size_t>(i)));
+            append_display(shown, report_text.substr(i, end - i));
             const QString line =
                 QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
-            const qsizetype needed = written + line.size() + (size - static_cast<qsizetype>(end));
-            if (needed > text.size()) {
-                text.resize(needed);
-                out = text.data();
+            const std::size_t needed =
+                written + static_cast<std::size_t>(line.size()) + (size - end);
+            if (needed > static_cast<std::size_t>(text.size())) {
+                text.resize(static_cast<qsizetype>(needed));
+                out = reinterpret_cast<char16_t*>(text.data());
             }
-            std::copy(line.cbegin(), line.cend(), out + written);
-            written += line.size();
-            i = static_cast<qsizetype>(end);
+            std::copy(line.utf16(), line.utf16() + line.size(), out + written);
+            written += static_cast<std::size_t>(line.size());
+            i = end;
         }
     }
-    text.truncate(written);
-    return text;
+    text.truncate(static_cast<qsizetype>(written));
 }
 
 QString to_widget_text(std::string_view report_text) {
@@ -117,42 +147,18 @@ ReportPane::~ReportPane() {
 }
 
 void ReportPane::replace(std::string_view text) {
-    report_.assign(text);
-    shown_up_to_ = report_.size();
     edited_by_user_ = false;
     const FlagScope own_write(writing_); // only the user's edits count as edits
     lines_in_paragraph_ = 0;
-    edit_.setPlainText(to_document_text(text));
+    QString document_text;
+    to_document_text(text, kLinesPerReplacedParagraph, document_text);
+    edit_.setPlainText(document_text);
     // A new report is read from its top, and what is appended to it is followed.
     following_ = true;
     left_at_ = edit_.verticalScrollBar()->value();
 }
 
 void ReportPane::append(std::string_view text) {
-    if (edited_by_user_) {
-        resync_from_widget();
-    }
-    report_.append(text);
-}
-
-const std::string& ReportPane::text() const {
-    if (edited_by_user_) {
-        resync_from_widget();
-    }
-    return report_;
-}
-
-void ReportPane::flush(bool final) {
-    std::size_t length = report_.size() - shown_up_to_;
-    if (!final && length > 0 && report_.back() == '\r') {
-        --length;
-    }
-    if (length == 0) {
-        return;
-    }
-    const QString batch = to_document_text(std::string_view(report_).substr(shown_up_to_, length));
-    shown_up_to_ += length;
-
     QScrollBar& scroll = *edit_.verticalScrollBar();
     if (scroll.value() >= scroll.maximum()) {
         following_ = true;
@@ -167,7 +173,17 @@ void ReportPane::flush(bool final) {
     document.setUndoRedoEnabled(false);
     QTextCursor end(&document);
     end.movePosition(QTextCursor::End);
-    end.insertText(batch);
+    // One edit for the document's layout, made of pieces that stay in the cache: one text as
+    // large as the whole batch would be new memory for every batch.
+    end.beginEditBlock();
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t line_end = text.find('\n', std::min(text.size(), at + kBytesPerPiece));
+        const std::size_t stop = line_end == std::string_view::npos ? text.size() : line_end + 1;
+        to_document_text(text.substr(at, stop - at), kLinesPerAppendedParagraph, piece_);
+        end.insertText(piece_);
+        at = stop;
+    }
+    end.endEditBlock();
     document.setUndoRedoEnabled(!undo_held_);
     if (following_) {
         scroll.setValue(scroll.maximum());
@@ -187,17 +203,13 @@ void ReportPane::hold_undo(bool held) {
     edit_.document()->setUndoRedoEnabled(!held);
 }
 
-void ReportPane::resync_from_widget() const {
+std::string ReportPane::take_users_text() {
+    edited_by_user_ = false;
     // The raw text keeps non-breaking spaces; paragraph and line separators become CR LF.
     QString raw = edit_.document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    // What the text box has not got yet stays after the user's text.
-    std::string unshown = report_.substr(shown_up_to_);
-    report_ = from_widget_text(raw);
-    shown_up_to_ = report_.size();
-    report_.append(unshown);
-    edited_by_user_ = false;
+    return from_widget_text(raw);
 }
 
 } // namespace arborin::ui

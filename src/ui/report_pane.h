@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -8,10 +9,10 @@ class QPlainTextEdit;
 
 namespace arborin::ui {
 
-// The report pane's text as the engine sees it: exact bytes with CR LF line breaks, while
-// the text box shows the same text with its own line breaks. Appends go into the report at
-// once and into the document in batches, at the end of the document, so that a long report
-// costs time in proportion to what is added rather than to what is there.
+// The report pane's text box. The report itself (exact bytes, CR LF line breaks) is kept by
+// the surface; the text box shows it with its own line breaks and takes what is added at the
+// end of its document, so that a long report costs time in proportion to what is added rather
+// than to what is there. The user may edit it between commands.
 class ReportPane {
   public:
     explicit ReportPane(QPlainTextEdit& edit);
@@ -20,32 +21,29 @@ class ReportPane {
     ReportPane& operator=(const ReportPane&) = delete;
 
     void replace(std::string_view text);
-    // Adds to the report at once; the text box gets it at the next flush.
+    // Adds to the end of the text box and, unless the user has scrolled up, scrolls to the
+    // last line.
     void append(std::string_view text);
-    // The report, exact; after the user has edited the pane, the pane's text.
-    const std::string& text() const;
 
-    // Puts the collected appends into the text box and, unless the user has scrolled up,
-    // scrolls to the last line. Unless final, a CR that ends the batch
-    // is kept back, as the next append may complete it to a CR LF.
-    void flush(bool final = true);
+    bool edited_by_user() const { return edited_by_user_; }
+    // The text box's text as report bytes, once the user has edited it; the edit counts once.
+    std::string take_users_text();
 
     // Shows the last line and follows the newest again.
     void scroll_to_end();
 
     // While held, the engine's writes go into the document without the toggling of its
-    // undo history that each flush otherwise needs; the user cannot edit meanwhile.
+    // undo history that each append otherwise needs; the user cannot edit meanwhile.
     void hold_undo(bool held);
 
   private:
-    void resync_from_widget() const;
-    QString to_document_text(std::string_view report_text);
+    void to_document_text(std::string_view report_text, std::size_t lines_per_paragraph,
+                          QString& text);
 
     QPlainTextEdit& edit_;
     QMetaObject::Connection edits_;
-    mutable std::string report_;
-    mutable bool edited_by_user_ = false;
-    mutable std::size_t shown_up_to_ = 0; // the report's bytes the text box has got
+    QString piece_; // reused for each piece of a batch
+    bool edited_by_user_ = false;
     bool writing_ = false;
     bool undo_held_ = false;
     std::size_t lines_in_paragraph_ = 0; // soft line breaks in the document's last paragraph

@@ -117,34 +117,32 @@ QMessageBox* open_message_box() {
     return nullptr;
 }
 
-WidgetSurface::WidgetSurface(const Widgets& widgets) : widgets_(widgets), pane_(*widgets.report) {}
+WidgetSurface::WidgetSurface(const Widgets& widgets)
+    : widgets_(widgets), pane_(*widgets.report), pacer_(*this) {}
 
 void WidgetSurface::replace_report(std::string_view text) {
-    pane_.replace(text);
-    follow_if_frame_due();
+    pacer_.replace_report(text);
 }
 
 void WidgetSurface::append_text(std::string_view text) {
-    pane_.append(text);
-    show_appended();
+    adopt_users_edits();
+    pacer_.append_report(text);
 }
 
 void WidgetSurface::append_line(std::string_view piece) {
-    pane_.append(piece);
-    pane_.append(kNl);
-    show_appended();
-}
-
-void WidgetSurface::show_appended() {
-    if (!throttled_) {
-        pane_.flush();
-    } else {
-        follow_if_frame_due();
-    }
+    adopt_users_edits();
+    pacer_.append_report_line(piece, kNl);
 }
 
 std::string WidgetSurface::read_report() const {
-    return pane_.text();
+    adopt_users_edits();
+    return pacer_.report();
+}
+
+void WidgetSurface::adopt_users_edits() const {
+    if (pane_.edited_by_user()) {
+        pacer_.adopt_shown_report(pane_.take_users_text());
+    }
 }
 
 void WidgetSurface::show_light(Light light) {
@@ -156,24 +154,17 @@ void WidgetSurface::show_light(Light light) {
 
 void WidgetSurface::repaint() {
     note_step();
-    if (!throttled_) {
-        follow_now();
-        widgets_.window->repaint();
-        return;
-    }
-    follow_if_frame_due();
+    pacer_.repaint();
 }
 
 void WidgetSurface::set_progress_value(double value) {
-    value_ = value;
     note_step();
-    show_bar_change();
+    pacer_.set_progress_value(value);
 }
 
 void WidgetSurface::set_progress_max(double max) {
-    max_ = max;
     note_step();
-    show_bar_change();
+    pacer_.set_progress_max(max);
 }
 
 void WidgetSurface::note_step() const {
@@ -182,21 +173,11 @@ void WidgetSurface::note_step() const {
     }
 }
 
-// Between commands the bar follows at once; during one, at the next frame.
-void WidgetSurface::show_bar_change() {
-    if (!throttled_) {
-        sync_bar();
-    } else {
-        follow_if_frame_due();
-    }
-}
-
 Answer WidgetSurface::query(std::string_view message, std::string_view detail) {
-    // The box stands over the state the engine has reached, not that of the last frame.
-    follow_now();
-    const bool ok = run_box(widgets_, throttled_, QMessageBox::Question, "Query", message,
-                            QMessageBox::Ok | QMessageBox::Cancel, detail);
-    since_frame_.restart();
+    pacer_.follow_now();
+    const bool ok = run_box(widgets_, pacer_.command_running(), QMessageBox::Question, "Query",
+                            message, QMessageBox::Ok | QMessageBox::Cancel, detail);
+    pacer_.restart_frame_clock();
     if (ok && on_answered_ok) {
         on_answered_ok();
     }
@@ -204,56 +185,49 @@ Answer WidgetSurface::query(std::string_view message, std::string_view detail) {
 }
 
 void WidgetSurface::error_box(std::string_view message, std::string_view detail) {
-    follow_now();
-    run_box(widgets_, throttled_, QMessageBox::Critical, "Error", message, QMessageBox::Ok, detail);
-    since_frame_.restart();
+    pacer_.follow_now();
+    run_box(widgets_, pacer_.command_running(), QMessageBox::Critical, "Error", message,
+            QMessageBox::Ok, detail);
+    pacer_.restart_frame_clock();
 }
 
 void WidgetSurface::begin_command() {
-    throttled_ = true;
+    adopt_users_edits();
+    pacer_.begin_command();
     pane_.hold_undo(true);
-    since_frame_.start();
 }
 
 void WidgetSurface::end_command() {
-    throttled_ = false;
-    follow_now();
+    pacer_.end_command();
     // After a command its last line is in sight, wherever the user scrolled to meanwhile.
     pane_.scroll_to_end();
     pane_.hold_undo(false);
 }
 
-void WidgetSurface::follow_now() {
-    pane_.flush();
-    sync_bar();
+void WidgetSurface::show_whole_report(std::string_view report) {
+    pane_.replace(report);
+}
+
+void WidgetSurface::show_appended_report(std::string_view piece) {
+    pane_.append(piece);
+}
+
+void WidgetSurface::present(bool at_frame) {
     if (on_present) {
-        on_present(false);
+        on_present(at_frame);
+    }
+    if (at_frame) {
+        // Paints what changed and answers the window system; user input waits, and the
+        // window drops it when the command ends.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
-void WidgetSurface::follow_if_frame_due() {
-    if (!throttled_) {
-        follow_now();
-    } else if (since_frame_.elapsed() >= kFrameMilliseconds) {
-        present_frame();
-    }
+void WidgetSurface::paint_now() {
+    widgets_.window->repaint();
 }
 
-void WidgetSurface::present_frame() {
-    pane_.flush(false);
-    sync_bar();
-    if (on_present) {
-        on_present(true);
-    }
-    // Paints what changed and answers the window system; user input waits, and the window
-    // drops it when the command ends.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    since_frame_.restart();
-}
-
-void WidgetSurface::sync_bar() {
-    const int maximum = std::max(1, static_cast<int>(std::lround(max_)));
-    const int value = std::clamp(static_cast<int>(std::lround(value_)), 0, maximum);
+void WidgetSurface::show_bar(int value, int maximum) {
     if (widgets_.bar->maximum() != maximum) {
         widgets_.bar->setMaximum(maximum);
     }

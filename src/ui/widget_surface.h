@@ -2,8 +2,8 @@
 
 #include "core/feedback.h"
 #include "ui/report_pane.h"
+#include "view/frame_pacer.h"
 
-#include <QElapsedTimer>
 #include <array>
 #include <functional>
 
@@ -16,10 +16,8 @@ class QWidget;
 namespace arborin::ui {
 
 // The feedback surface on the window's widgets. Values are kept exactly as the engine
-// writes them, but while a command runs the widgets are brought up to date at most once per
-// frame: painting the bar or the pane for every step would cost more than the work itself.
-// Each such frame also lets the window paint and answer the desktop, so it never looks hung.
-class WidgetSurface final : public FeedbackSurface {
+// writes them; the pacer decides when the widgets follow, and this draws them.
+class WidgetSurface final : public FeedbackSurface, private view::PacedDrawing {
   public:
     struct Widgets {
         QWidget* window = nullptr;
@@ -39,7 +37,7 @@ class WidgetSurface final : public FeedbackSurface {
     void show_light(Light light) override;
     void repaint() override;
 
-    double progress_value() const override { return value_; }
+    double progress_value() const override { return pacer_.progress_value(); }
     void set_progress_value(double value) override;
     void set_progress_max(double max) override;
 
@@ -61,24 +59,22 @@ class WidgetSurface final : public FeedbackSurface {
     // Runs when a prompt is answered OK: what follows may change the disk.
     std::function<void()> on_answered_ok;
 
-    // Frames during a command: about 30 a second, enough for a bar and a scrolling report.
-    static constexpr qint64 kFrameMilliseconds = 33;
-
   private:
+    void show_whole_report(std::string_view report) override;
+    void show_appended_report(std::string_view piece) override;
+    void show_bar(int value, int maximum) override;
+    void present(bool at_frame) override;
+    void paint_now() override;
+
     void note_step() const;
-    void show_appended();
-    void follow_now();
-    void follow_if_frame_due();
-    void present_frame();
-    void sync_bar();
-    void show_bar_change();
+    // What the user typed into the pane becomes the report before the engine reads or
+    // extends it.
+    void adopt_users_edits() const;
 
     Widgets widgets_;
-    ReportPane pane_;
-    double value_ = 0;
-    double max_ = 100;
-    bool throttled_ = false;
-    QElapsedTimer since_frame_;
+    // Both change when a read finds the user's edits.
+    mutable ReportPane pane_;
+    mutable view::FramePacer pacer_;
 };
 
 // The message box the window has open, if any: modal between commands, or beside the window

@@ -3,10 +3,10 @@
 #include "core/command_runner.h"
 #include "core/engine.h"
 #include "core/list_watch.h"
+#include "platform/windows_headers.h"
 #include "view/layout.h"
 #include "win32ui/control_ids.h"
 #include "win32ui/win32_surface.h"
-#include "win32ui/windows_api.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/feedback.h"
-#include "win32ui/windows_api.h"
+#include "platform/windows_headers.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,6 @@
 
 #include "win32ui/wide_text.h"
 
-#include <algorithm>
-#include <cmath>
 #include <commctrl.h>
 
 namespace arborin::win32ui {
@@ -104,48 +102,18 @@ std::string box_detail(std::string_view detail) {
     return shown;
 }
 
-Win32Surface::Win32Surface(const Controls& controls) : controls_(controls) {}
+Win32Surface::Win32Surface(const Controls& controls) : controls_(controls), pacer_(*this) {}
 
 void Win32Surface::replace_report(std::string_view text) {
-    report_.assign(text);
-    shown_up_to_ = 0;
-    replaced_ = true;
-    follow_if_frame_due();
+    pacer_.replace_report(text);
 }
 
 void Win32Surface::append_text(std::string_view text) {
-    report_.append(text);
-    show_appended();
+    pacer_.append_report(text);
 }
 
 void Win32Surface::append_line(std::string_view piece) {
-    report_.append(piece);
-    report_.append(kNl);
-    show_appended();
-}
-
-void Win32Surface::show_appended() {
-    if (!throttled_) {
-        flush();
-    } else {
-        follow_if_frame_due();
-    }
-}
-
-void Win32Surface::flush(bool final) {
-    std::size_t up_to = report_.size();
-    if (!final && up_to > shown_up_to_ && report_[up_to - 1] == '\r') {
-        --up_to;
-    }
-    if (replaced_) {
-        ::SetWindowTextW(controls_.report,
-                         to_wide(std::string_view(report_).substr(0, up_to)).c_str());
-        replaced_ = false;
-    } else if (up_to > shown_up_to_) {
-        append_to_edit(controls_.report, to_wide(std::string_view(report_).substr(
-                                             shown_up_to_, up_to - shown_up_to_)));
-    }
-    shown_up_to_ = up_to;
+    pacer_.append_report_line(piece, kNl);
 }
 
 void Win32Surface::show_light(Light light) {
@@ -156,43 +124,15 @@ void Win32Surface::show_light(Light light) {
 }
 
 void Win32Surface::repaint() {
-    if (!throttled_) {
-        follow_now();
-        ::RedrawWindow(controls_.window, nullptr, nullptr,
-                       RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        return;
-    }
-    follow_if_frame_due();
+    pacer_.repaint();
 }
 
 void Win32Surface::set_progress_value(double value) {
-    value_ = value;
-    show_bar_change();
+    pacer_.set_progress_value(value);
 }
 
 void Win32Surface::set_progress_max(double max) {
-    max_ = max;
-    show_bar_change();
-}
-
-// Between commands the bar follows at once; during one, at the next frame.
-void Win32Surface::show_bar_change() {
-    if (!throttled_) {
-        sync_bar();
-    } else {
-        follow_if_frame_due();
-    }
-}
-
-void Win32Surface::sync_bar() {
-    const int maximum = std::max(1, static_cast<int>(std::lround(max_)));
-    const int value = std::clamp(static_cast<int>(std::lround(value_)), 0, maximum);
-    if (::SendMessageW(controls_.bar, PBM_GETRANGE, FALSE, 0) != maximum) {
-        ::SendMessageW(controls_.bar, PBM_SETRANGE32, 0, maximum);
-    }
-    if (::SendMessageW(controls_.bar, PBM_GETPOS, 0, 0) != value) {
-        ::SendMessageW(controls_.bar, PBM_SETPOS, static_cast<WPARAM>(value), 0);
-    }
+    pacer_.set_progress_max(max);
 }
 
 Answer Win32Surface::query(std::string_view message, std::string_view detail) {
@@ -207,64 +147,56 @@ void Win32Surface::error_box(std::string_view message, std::string_view detail) 
 
 bool Win32Surface::run_box(UINT style, const wchar_t* title, std::string_view message,
                            std::string_view detail) {
-    // The box stands over the state the engine has reached, not that of the last frame.
-    follow_now();
+    pacer_.follow_now();
     std::wstring text = to_wide(message);
     if (!detail.empty()) {
         text += L"\r\n\r\n" + to_wide(box_detail(detail));
     }
     // Modal to the window: it takes no input while the box is open, but repaints.
     const int answer = ::MessageBoxW(controls_.window, text.c_str(), title, style);
-    last_frame_ = std::chrono::steady_clock::now();
+    pacer_.restart_frame_clock();
     return answer == IDOK;
 }
 
 void Win32Surface::begin_command() {
-    throttled_ = true;
-    last_frame_ = std::chrono::steady_clock::now();
-    next_report_flush_ = last_frame_;
+    pacer_.begin_command();
 }
 
 void Win32Surface::end_command() {
-    throttled_ = false;
-    follow_now();
+    pacer_.end_command();
+    paint_now();
+}
+
+void Win32Surface::show_whole_report(std::string_view report) {
+    ::SetWindowTextW(controls_.report, to_wide(report).c_str());
+}
+
+void Win32Surface::show_appended_report(std::string_view piece) {
+    append_to_edit(controls_.report, to_wide(piece));
+}
+
+void Win32Surface::show_bar(int value, int maximum) {
+    if (::SendMessageW(controls_.bar, PBM_GETRANGE, FALSE, 0) != maximum) {
+        ::SendMessageW(controls_.bar, PBM_SETRANGE32, 0, maximum);
+    }
+    if (::SendMessageW(controls_.bar, PBM_GETPOS, 0, 0) != value) {
+        ::SendMessageW(controls_.bar, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+    }
+}
+
+void Win32Surface::present(bool at_frame) {
+    if (on_present) {
+        on_present();
+    }
+    if (at_frame) {
+        ::RedrawWindow(controls_.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        pump_without_input(controls_.report);
+    }
+}
+
+void Win32Surface::paint_now() {
     ::RedrawWindow(controls_.window, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-void Win32Surface::follow_now() {
-    flush();
-    sync_bar();
-    if (on_present) {
-        on_present();
-    }
-}
-
-void Win32Surface::follow_if_frame_due() {
-    if (!throttled_) {
-        follow_now();
-    } else if (std::chrono::steady_clock::now() - last_frame_ >= kFrame) {
-        present_frame();
-    }
-}
-
-void Win32Surface::present_frame() {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= next_report_flush_) {
-        // The text box takes time in proportion to its whole text for each piece appended:
-        // a long report is shown less often, so that showing it never costs more than a
-        // fifth of the command's time.
-        flush(false);
-        const auto took = std::chrono::steady_clock::now() - now;
-        next_report_flush_ = now + std::max<std::chrono::steady_clock::duration>(kFrame, 4 * took);
-    }
-    sync_bar();
-    if (on_present) {
-        on_present();
-    }
-    ::RedrawWindow(controls_.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    pump_without_input(controls_.report);
-    last_frame_ = std::chrono::steady_clock::now();
 }
 
 } // namespace arborin::win32ui

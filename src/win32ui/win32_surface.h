@@ -1,21 +1,21 @@
 #pragma once
 
 #include "core/feedback.h"
-#include "win32ui/windows_api.h"
+#include "platform/windows_headers.h"
+#include "view/frame_pacer.h"
 
 #include <array>
-#include <chrono>
 #include <functional>
 #include <string>
 
 namespace arborin::win32ui {
 
-// The feedback surface on the window's Win32 controls. The report is kept here exactly as
-// the engine writes it (the user cannot edit the pane), and the text box gets each piece
-// appended at its end, never the whole text again. While a command runs, the controls are
-// brought up to date at most once per frame; each frame also paints the window and answers
-// the desktop, dropping the user's input but for scrolling the report.
-class Win32Surface final : public FeedbackSurface {
+// The feedback surface on the window's Win32 controls. The report is kept exactly as the
+// engine writes it (the user cannot edit the pane), and the text box gets each piece appended
+// at its end, never the whole text again. The pacer decides when the controls follow; each
+// frame of a command also paints the window and answers the desktop, dropping the user's
+// input but for scrolling the report.
+class Win32Surface final : public FeedbackSurface, private view::PacedDrawing {
   public:
     struct Controls {
         HWND window = nullptr;
@@ -29,12 +29,12 @@ class Win32Surface final : public FeedbackSurface {
     void replace_report(std::string_view text) override;
     void append_text(std::string_view text) override;
     void append_line(std::string_view piece) override;
-    std::string read_report() const override { return report_; }
+    std::string read_report() const override { return pacer_.report(); }
 
     void show_light(Light light) override;
     void repaint() override;
 
-    double progress_value() const override { return value_; }
+    double progress_value() const override { return pacer_.progress_value(); }
     void set_progress_value(double value) override;
     void set_progress_max(double max) override;
 
@@ -48,31 +48,18 @@ class Win32Surface final : public FeedbackSurface {
     // Runs whenever the controls are brought up to date: the window's lists follow there.
     std::function<void()> on_present;
 
-    // About 30 frames a second: enough for a bar and a scrolling report.
-    static constexpr std::chrono::milliseconds kFrame{33};
-
   private:
-    void show_appended();
-    // Puts what the text box lacks of the report into it. Unless final, a CR that ends the
-    // report is kept back, as the next append may complete it to a CR LF.
-    void flush(bool final = true);
-    void follow_now();
-    void follow_if_frame_due();
-    void present_frame();
-    void sync_bar();
-    void show_bar_change();
+    void show_whole_report(std::string_view report) override;
+    void show_appended_report(std::string_view piece) override;
+    void show_bar(int value, int maximum) override;
+    void present(bool at_frame) override;
+    void paint_now() override;
+
     bool run_box(UINT style, const wchar_t* title, std::string_view message,
                  std::string_view detail);
 
     Controls controls_;
-    std::string report_;
-    std::size_t shown_up_to_ = 0; // the report's bytes the text box has got
-    bool replaced_ = false;       // the text box is to get the whole report again
-    double value_ = 0;
-    double max_ = 100;
-    bool throttled_ = false;
-    std::chrono::steady_clock::time_point last_frame_;
-    std::chrono::steady_clock::time_point next_report_flush_;
+    view::FramePacer pacer_;
 };
 
 // Input the window drops while a command runs: every key and click, but for the report's

@@ -147,7 +147,7 @@ TEST(ProgressBar, ValueIsExactWhileTheWidgetFollowsAtFrameRate) {
     EXPECT_EQ(rig.surface.progress_value(), 20000 % 101);
     const qint64 elapsed = clock.elapsed();
     // At most one widget update per started frame.
-    EXPECT_LE(widget_changes, elapsed / ui::WidgetSurface::kFrameMilliseconds + 1);
+    EXPECT_LE(widget_changes, elapsed / view::FramePacer::kFrame.count() + 1);
 
     rig.surface.set_progress_max(7);
     rig.surface.end_command();
