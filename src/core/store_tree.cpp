@@ -21,7 +21,7 @@ void check_line(std::string_view name, const std::string& where) {
 
 // What the walk of store_tree does at each step: the lists follow it, every directory entered
 // writes its block, and the bar counts the steps; where asked, it records each directory's
-// identity as read.
+// identity as read. It runs on the calling thread, whoever reads the directories.
 class Engine::StoringVisitor final : public TreeVisitor {
   public:
     StoringVisitor(Engine& engine, SnapshotWriter& out, SeenDirectories* seen,
@@ -104,6 +104,8 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     const OwnFiles own(s.home_dir, std::string(last_component(s.junk_file, sep())),
                        std::string(last_component(s.target_file, sep())), sep(), names_);
     // The identity costs a status call per directory: taken only for a check that needs it.
+    // Below the start directory this runs on the walk's reader thread, and touches only what
+    // is its own or read-only.
     const auto take_identity = seen != nullptr ? TakeIdentity::Yes : TakeIdentity::No;
     const auto read = [&own, take_identity](const DirectoryHandle& directory,
                                             const std::string& path) {

@@ -16,6 +16,9 @@ struct Listing {
     FileIdentity identity; // the directory that was read, where the reading took it
     NameList subdirs;
     NameList files;
+
+    // What the listing holds in memory, roughly: its names and their places.
+    std::size_t bytes() const { return path.size() + subdirs.bytes() + files.bytes(); }
 };
 
 using ListingPtr = std::shared_ptr<const Listing>;
