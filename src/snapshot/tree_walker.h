@@ -25,7 +25,9 @@ using DirectoryReader =
     std::function<ListingPtr(const DirectoryHandle& directory, const std::string& path)>;
 
 // Whether the directories below the start are read ahead on a second thread. Where it pays:
-// when the machine has a second processor and the start directory has subdirectories.
+// when the start directory has subdirectories and a processor stands idle as the walk
+// starts. With every processor busy, waking the other thread for each hand-over costs
+// more than reading beside the walk gains.
 enum class ReadAhead { Never, WherePays, Always };
 
 // How far the reader thread may run ahead: this many listings, or this many bytes of them,
