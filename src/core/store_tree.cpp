@@ -104,8 +104,8 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     const OwnFiles own(s.home_dir, std::string(last_component(s.junk_file, sep())),
                        std::string(last_component(s.target_file, sep())), sep(), names_);
     // The identity costs a status call per directory: taken only for a check that needs it.
-    // Below the start directory this runs on the walk's reader thread, and touches only what
-    // is its own or read-only.
+    // Read ahead, it would run on the walk's reader thread: it touches only what is its own or
+    // read-only.
     const auto take_identity = seen != nullptr ? TakeIdentity::Yes : TakeIdentity::No;
     const auto read = [&own, take_identity](const DirectoryHandle& directory,
                                             const std::string& path) {

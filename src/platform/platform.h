@@ -195,10 +195,6 @@ class Platform {
     virtual std::error_code copy_file(const std::string& from, const std::string& to) const = 0;
     // True when both paths name the same existing file.
     virtual bool same_file(const std::string& a, const std::string& b) const = 0;
-
-    // True when a processor stands idle now, so that a second thread would run beside this
-    // one rather than in turn with it. False where that cannot be told.
-    virtual bool processor_idle() const { return false; }
 };
 
 } // namespace arborin

@@ -4,8 +4,6 @@
 #include "platform/posix_io.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sched.h>
 
 namespace arborin {
 
@@ -97,25 +95,6 @@ bool PosixPlatform::same_file(const std::string& a, const std::string& b) const 
     struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool PosixPlatform::processor_idle() const {
-    // The fourth field of the load average counts the threads running or ready to run at
-    // this moment, the calling one among them.
-    std::ifstream loadavg("/proc/loadavg");
-    double averages[3] = {};
-    long runnable = 0;
-    char slash = 0;
-    if (!(loadavg >> averages[0] >> averages[1] >> averages[2] >> runnable >> slash) ||
-        slash != '/') {
-        return false;
-    }
-    cpu_set_t usable;
-    CPU_ZERO(&usable);
-    if (::sched_getaffinity(0, sizeof usable, &usable) != 0) {
-        return false;
-    }
-    return runnable < CPU_COUNT(&usable);
 }
 
 } // namespace arborin

@@ -226,18 +226,6 @@ class ReadAheadWalk {
     std::jthread reader_;
 };
 
-bool reads_ahead(ReadAhead read_ahead, const Listing& start, const Platform& platform) {
-    switch (read_ahead) {
-    case ReadAhead::Never:
-        return false;
-    case ReadAhead::WherePays:
-        return !start.subdirs.empty() && platform.processor_idle();
-    case ReadAhead::Always:
-        return !start.subdirs.empty();
-    }
-    return false;
-}
-
 } // namespace
 
 void walk_tree(const Platform& platform, const std::string& start, int max_depth,
@@ -245,7 +233,8 @@ void walk_tree(const Platform& platform, const std::string& start, int max_depth
     const char sep = platform.separator();
     auto root = platform.open_directory(start);
     auto root_listing = read(*root, start);
-    if (reads_ahead(read_ahead, *root_listing, platform)) {
+    // With no subdirectory there is nothing to read ahead.
+    if (read_ahead == ReadAhead::Always && !root_listing->subdirs.empty()) {
         std::optional<ReadAheadWalk> ahead;
         try {
             ahead.emplace(root, root_listing, max_depth, sep, read);

@@ -24,11 +24,11 @@ class TreeVisitor {
 using DirectoryReader =
     std::function<ListingPtr(const DirectoryHandle& directory, const std::string& path)>;
 
-// Whether the directories below the start are read ahead on a second thread. Where it pays:
-// when the start directory has subdirectories and a processor stands idle as the walk
-// starts. With every processor busy, waking the other thread for each hand-over costs
-// more than reading beside the walk gains.
-enum class ReadAhead { Never, WherePays, Always };
+// Whether the directories below the start are read ahead on a second thread. The walk reads
+// for itself unless asked: reading ahead gains only while the second processor is otherwise
+// idle, and loses where another program keeps it half busy, as waking the other thread for
+// each hand-over then costs more than the overlap gains.
+enum class ReadAhead { Never, Always };
 
 // How far the reader thread may run ahead: this many listings, or this many bytes of them,
 // wait for the walk at most (one listing always may, however large), and the walk holds at
@@ -47,6 +47,6 @@ inline constexpr std::size_t kReadAheadBytes = std::size_t{4} << 20;
 // happened. A failure of the visitor stops the reader before walk_tree returns.
 void walk_tree(const Platform& platform, const std::string& start, int max_depth,
                const DirectoryReader& read, TreeVisitor& visitor,
-               ReadAhead read_ahead = ReadAhead::WherePays);
+               ReadAhead read_ahead = ReadAhead::Never);
 
 } // namespace arborin
