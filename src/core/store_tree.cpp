@@ -20,12 +20,21 @@ void check_line(std::string_view name, const std::string& where) {
 } // namespace
 
 // What the walk of store_tree does at each step: the lists follow it, every directory entered
-// writes its block, and the bar counts the steps.
+// writes its block, and the bar counts the steps; where asked, it records each directory's
+// identity as read. It runs on the calling thread, whoever reads the directories.
 class Engine::StoringVisitor final : public TreeVisitor {
   public:
-    StoringVisitor(Engine& engine, SnapshotWriter& out) : engine_(engine), out_(out) {}
+    StoringVisitor(Engine& engine, SnapshotWriter& out, SeenDirectories* seen,
+                   ListingPtr& start_listing)
+        : engine_(engine), out_(out), seen_(seen), start_listing_(start_listing) {}
 
     void entered(const ListingPtr& directory, int depth) override {
+        if (depth == 0) {
+            start_listing_ = directory;
+        }
+        if (seen_ != nullptr) {
+            seen_->record(directory->path, directory->identity);
+        }
         auto& s = engine_.state;
         s.depth = depth;
         s.child_idx[depth] = 1;
@@ -68,6 +77,8 @@ class Engine::StoringVisitor final : public TreeVisitor {
 
     Engine& engine_;
     SnapshotWriter& out_;
+    SeenDirectories* seen_;
+    ListingPtr& start_listing_;
 };
 
 bool Engine::store_tree() {
@@ -92,20 +103,18 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     const std::string start = Dir1.path();
     const OwnFiles own(s.home_dir, std::string(last_component(s.junk_file, sep())),
                        std::string(last_component(s.target_file, sep())), sep(), names_);
-    ListingPtr start_listing;
-    const auto read = [&](const DirectoryHandle& directory, const std::string& path) {
-        auto listing = own.leave_out(read_listing(directory, path));
-        if (seen != nullptr) {
-            seen->record(listing->path, listing->identity);
-        }
-        if (!start_listing) {
-            start_listing = listing;
-        }
-        return listing;
+    // The identity costs a status call per directory: taken only for a check that needs it.
+    // Read ahead, it would run on the walk's reader thread: it touches only what is its own or
+    // read-only.
+    const auto take_identity = seen != nullptr ? TakeIdentity::Yes : TakeIdentity::No;
+    const auto read = [&own, take_identity](const DirectoryHandle& directory,
+                                            const std::string& path) {
+        return own.leave_out(read_listing(directory, path, take_identity));
     };
+    ListingPtr start_listing;
     try {
         SnapshotWriter out(platform_.replace_file(s.target_file));
-        StoringVisitor visitor(*this, out);
+        StoringVisitor visitor(*this, out, seen, start_listing);
         walk_tree(platform_, start, kMaxDepth, read, visitor);
         out.close();
         surface_.set_progress_value(0);

@@ -83,10 +83,14 @@ class EntrySink {
 
 // An open directory, for going down a tree and deleting in it without ever following a
 // link: every name is taken relative to the directory itself, whatever its path is now.
+// A handle may move from one thread to another, but serves one thread at a time.
 class DirectoryHandle {
   public:
     virtual ~DirectoryHandle() = default;
 
+    // A platform may take the identity only when first asked; a handle opened with mount
+    // points refused, or by path, knows it already. Throws FileServiceError when it cannot be
+    // read.
     virtual FileIdentity identity() const = 0;
     // Every entry, unsorted. Throws FileServiceError.
     virtual std::vector<DirEntry> list() const = 0;

@@ -71,10 +71,17 @@ std::error_code open_failure(int dir_fd, const char* name) {
 
 class PosixDirectory final : public DirectoryHandle {
   public:
-    PosixDirectory(Fd fd, std::string path, Status status)
-        : fd_(std::move(fd)), path_(std::move(path)), status_(status) {}
+    // The identity is taken when first asked for unless it is known already: a walk that
+    // enters mount points and records nothing needs no status call per directory.
+    PosixDirectory(Fd fd, std::string path, std::optional<FileIdentity> identity)
+        : fd_(std::move(fd)), path_(std::move(path)), identity_(identity) {}
 
-    FileIdentity identity() const override { return status_.identity; }
+    FileIdentity identity() const override {
+        if (const auto error = take_identity()) {
+            throw FileServiceError(path_, error, "cannot read directory");
+        }
+        return *identity_;
+    }
 
     std::vector<DirEntry> list() const override {
         struct Collected final : EntrySink {
@@ -88,10 +95,12 @@ class PosixDirectory final : public DirectoryHandle {
     }
 
     void list_into(EntrySink& sink) const override {
-        // Reading from the start again, so that a handle can be listed more than once.
-        if (::lseek(fd_.get(), 0, SEEK_SET) < 0) {
+        // Reading from the start again, so that a handle can be listed more than once; a fresh
+        // handle stands there already.
+        if (listed_ && ::lseek(fd_.get(), 0, SEEK_SET) < 0) {
             throw FileServiceError(path_, last_error(), "cannot read directory");
         }
+        listed_ = true;
         std::vector<char> buffer(kListBufferSize);
         for (;;) {
             const long got = ::syscall(SYS_getdents64, fd_.get(), buffer.data(), buffer.size());
@@ -116,18 +125,23 @@ class PosixDirectory final : public DirectoryHandle {
         if (!fd) {
             return {nullptr, open_failure(fd_.get(), child.c_str())};
         }
+        std::string path = join_path(path_, name, '/');
+        if (mount_points == MountPoints::Entered) {
+            return {std::make_unique<PosixDirectory>(std::move(fd), std::move(path), std::nullopt),
+                    {}};
+        }
         const auto status = status_of(fd.get());
         if (!status) {
             return {nullptr, last_error()};
         }
-        const bool mount_point =
-            status->identity.device != status_.identity.device || status->mount_root;
-        if (mount_point && mount_points == MountPoints::Refused) {
+        if (const auto error = take_identity()) {
+            return {nullptr, error};
+        }
+        if (status->identity.device != identity_->device || status->mount_root) {
             return {nullptr, std::make_error_code(std::errc::cross_device_link)};
         }
-        return {
-            std::make_unique<PosixDirectory>(std::move(fd), join_path(path_, name, '/'), *status),
-            {}};
+        return {std::make_unique<PosixDirectory>(std::move(fd), std::move(path), status->identity),
+                {}};
     }
 
     std::error_code remove_file(std::string_view name) const override {
@@ -143,6 +157,17 @@ class PosixDirectory final : public DirectoryHandle {
     }
 
   private:
+    std::error_code take_identity() const {
+        if (!identity_) {
+            const auto status = status_of(fd_.get());
+            if (!status) {
+                return last_error();
+            }
+            identity_ = status->identity;
+        }
+        return {};
+    }
+
     void add_entry(EntrySink& sink, const char* raw_name, unsigned char type) const {
         const std::string_view name(raw_name);
         if (name == "." || name == "..") {
@@ -162,7 +187,8 @@ class PosixDirectory final : public DirectoryHandle {
 
     Fd fd_;
     std::string path_;
-    Status status_;
+    mutable std::optional<FileIdentity> identity_;
+    mutable bool listed_ = false;
 };
 
 } // namespace
@@ -176,7 +202,7 @@ std::unique_ptr<DirectoryHandle> open_directory_path(const std::string& path) {
     if (!status) {
         throw FileServiceError(path, last_error(), "cannot open directory");
     }
-    return std::make_unique<PosixDirectory>(std::move(fd), path, *status);
+    return std::make_unique<PosixDirectory>(std::move(fd), path, status->identity);
 }
 
 } // namespace arborin::posix

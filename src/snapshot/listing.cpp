@@ -38,10 +38,13 @@ ListingPtr read_listing(const Platform& platform, const std::string& path) {
     return read_listing(*platform.open_directory(path), path);
 }
 
-ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path) {
+ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path,
+                        TakeIdentity take_identity) {
     auto listing = std::make_shared<Listing>();
     listing->path = path;
-    listing->identity = directory.identity();
+    if (take_identity == TakeIdentity::Yes) {
+        listing->identity = directory.identity();
+    }
     ListingSink sink(*listing);
     directory.list_into(sink);
     listing->subdirs.sort_by_bytes();

@@ -13,17 +13,24 @@ namespace arborin {
 // entries are left out; a link counts as a file (by its own name) and is never a subdirectory.
 struct Listing {
     std::string path;
-    FileIdentity identity; // the directory that was read
+    FileIdentity identity; // the directory that was read, where the reading took it
     NameList subdirs;
     NameList files;
+
+    // What the listing holds in memory, roughly: its names and their places.
+    std::size_t bytes() const { return path.size() + subdirs.bytes() + files.bytes(); }
 };
 
 using ListingPtr = std::shared_ptr<const Listing>;
 
 // Reads a directory once. Throws FileServiceError when it cannot be read.
 ListingPtr read_listing(const Platform& platform, const std::string& path);
+// Whether a reading takes the directory's identity, which may cost a system call.
+enum class TakeIdentity { No, Yes };
+
 // The listing of a directory already open.
-ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path);
+ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path,
+                        TakeIdentity take_identity = TakeIdentity::No);
 
 // An empty listing for a directory that could not be read.
 ListingPtr empty_listing(const std::string& path);

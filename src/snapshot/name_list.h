@@ -22,6 +22,8 @@ class NameList {
 
     std::size_t size() const { return places_.size(); }
     bool empty() const { return places_.empty(); }
+    // The memory the names and their places take.
+    std::size_t bytes() const { return pool_.size() + places_.size() * sizeof(Place); }
     std::string_view operator[](std::size_t index) const {
         const Place& place = places_[index];
         return {pool_.data() + place.offset, place.length};

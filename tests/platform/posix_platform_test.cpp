@@ -31,14 +31,11 @@ TEST(PosixPlatform, ListsEveryKindOfEntryAndHidesNothingByName) {
     const NativePlatform platform;
     const auto handle = platform.open_directory(dir.str());
     using K = EntryKind;
-    EXPECT_EQ(sorted_entries(*handle),
-              (std::vector<std::pair<std::string, EntryKind>>{{".config", K::Directory},
-                                                              {".profile", K::File},
-                                                              {"a.txt", K::File},
-                                                              {"dangling", K::Link},
-                                                              {"fifo", K::System},
-                                                              {"sub", K::Directory},
-                                                              {"to-dir", K::Link}}));
+    const std::vector<std::pair<std::string, EntryKind>> expected{
+        {".config", K::Directory}, {".profile", K::File}, {"a.txt", K::File}, {"dangling", K::Link},
+        {"fifo", K::System},       {"sub", K::Directory}, {"to-dir", K::Link}};
+    EXPECT_EQ(sorted_entries(*handle), expected);
+    EXPECT_EQ(sorted_entries(*handle), expected) << "listed a second time";
     EXPECT_TRUE(platform.file_exists(dir / ".profile", false));
     EXPECT_TRUE(platform.file_exists(dir / "dangling", false));
     EXPECT_FALSE(platform.file_exists(dir / "fifo", false));
@@ -57,6 +54,11 @@ TEST(PosixPlatform, OpensASubdirectoryOnlyWhenItIsOne) {
     const auto sub = handle->open_subdirectory("sub");
     ASSERT_TRUE(sub.handle) << sub.error.message();
     EXPECT_EQ(sub.handle->identity(), platform.open_directory(dir / "sub")->identity());
+    // Entering mount points, the identity is taken later, and is the same.
+    const auto entered = handle->open_subdirectory("sub", DirectoryHandle::MountPoints::Entered);
+    ASSERT_TRUE(entered.handle) << entered.error.message();
+    EXPECT_EQ(entered.handle->identity(), sub.handle->identity());
+    EXPECT_EQ(entered.handle->open_subdirectory("..").handle->identity(), handle->identity());
     EXPECT_EQ(handle->open_subdirectory("link").error, std::errc::too_many_symbolic_link_levels);
     EXPECT_EQ(handle->open_subdirectory("file").error, std::errc::not_a_directory);
     EXPECT_EQ(handle->open_subdirectory("none").error, std::errc::no_such_file_or_directory);

@@ -15,7 +15,10 @@ class ListedOnly final : public DirectoryHandle {
   public:
     explicit ListedOnly(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
 
-    FileIdentity identity() const override { return {7, 42}; }
+    FileIdentity identity() const override {
+        ++identity_asked;
+        return {7, 42};
+    }
     std::vector<DirEntry> list() const override { return entries_; }
     Opened open_subdirectory(std::string_view, MountPoints) const override {
         return {nullptr, std::make_error_code(std::errc::not_supported)};
@@ -26,6 +29,8 @@ class ListedOnly final : public DirectoryHandle {
     std::error_code remove_subdirectory(std::string_view) const override {
         return std::make_error_code(std::errc::not_supported);
     }
+
+    mutable int identity_asked = 0;
 
   private:
     std::vector<DirEntry> entries_;
@@ -48,9 +53,11 @@ TEST(Listing, SortsEntriesIntoItsListsAndLeavesOutHiddenAndSystemOnes) {
                                 {"B.txt", EntryKind::File, false}});
     const ListingPtr listing = read_listing(directory, "/w/d");
     EXPECT_EQ(listing->path, "/w/d");
-    EXPECT_EQ(listing->identity, (FileIdentity{7, 42}));
     EXPECT_EQ(strings_of(listing->subdirs), (Names{"Adir", "zdir"}));
     EXPECT_EQ(strings_of(listing->files), (Names{"B.txt", "a-link", "b.txt"}));
+    // The identity may cost a system call: it is taken only when asked for.
+    EXPECT_EQ(directory.identity_asked, 0);
+    EXPECT_EQ(read_listing(directory, "/w/d", TakeIdentity::Yes)->identity, (FileIdentity{7, 42}));
 }
 
 } // namespace
