@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
@@ -101,9 +102,10 @@ class PosixDirectory final : public DirectoryHandle {
             throw FileServiceError(path_, last_error(), "cannot read directory");
         }
         listed_ = true;
-        std::vector<char> buffer(kListBufferSize);
+        // Left unfilled: zeroing 64 KiB for every directory cost more than reading a small one.
+        const auto buffer = std::make_unique_for_overwrite<char[]>(kListBufferSize);
         for (;;) {
-            const long got = ::syscall(SYS_getdents64, fd_.get(), buffer.data(), buffer.size());
+            const long got = ::syscall(SYS_getdents64, fd_.get(), buffer.get(), kListBufferSize);
             if (got < 0) {
                 throw FileServiceError(path_, last_error(), "cannot read directory");
             }
@@ -111,7 +113,7 @@ class PosixDirectory final : public DirectoryHandle {
                 return;
             }
             for (long at = 0; at < got;) {
-                const auto* ent = reinterpret_cast<const LinuxDirent64*>(buffer.data() + at);
+                const auto* ent = reinterpret_cast<const LinuxDirent64*>(buffer.get() + at);
                 at += ent->d_reclen;
                 add_entry(sink, ent->d_name, ent->d_type);
             }
