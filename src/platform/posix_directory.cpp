@@ -4,9 +4,9 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 
