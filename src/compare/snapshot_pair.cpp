@@ -74,9 +74,6 @@ class SideBySide {
             return;
         }
         read_block_names(stored_, stored_names_);
-        if (stored_names_ == current_names_) {
-            return;
-        }
         const Findings findings = compare_entries(stored_names_, current_names_, names_);
         if (findings.missing.empty() && findings.redundant.empty()) {
             return;

@@ -194,8 +194,9 @@ std::optional<std::string> Engine::compare_file_blocks() {
             show_block(level, dir);
             read_block_names(junk, current_names);
             read_block_names(archive.block_for(dir), stored_names);
-            // An unchanged directory gives the same names in both files.
-            if (stored_names != current_names && !is_temp_dir(names_, s.dir_prefix, s.temp_dir)) {
+            // The system's temporary directory changes all the time; its subdirectories are
+            // compared like any others.
+            if (!is_temp_dir(names_, s.dir_prefix, s.temp_dir)) {
                 compare_block(stored_names, current_names);
             }
         }
