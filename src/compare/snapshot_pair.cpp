@@ -9,6 +9,68 @@ namespace arborin {
 
 namespace {
 
+// One block's names as they are read, the last one kept, and whether they came in byte
+// order. A stream given a place for its failure keeps it there and ends; without one, a
+// failure is thrown.
+class NameStream {
+  public:
+    NameStream(SnapshotReader& reader, std::optional<SnapshotError>* failure)
+        : reader_(reader), failure_(failure) {
+        advance();
+    }
+
+    bool at_end() const { return at_end_; }
+    bool in_order() const { return in_order_; }
+    std::string_view name() const { return name_; }
+
+    void advance() {
+        std::string_view next;
+        if (!read(next)) {
+            at_end_ = true;
+            return;
+        }
+        in_order_ = in_order_ && !(next < std::string_view(name_));
+        name_.assign(next);
+    }
+
+    // Moves past every name equal to run.
+    void pass_over(std::string_view run) {
+        while (!at_end_ && std::string_view(name_) == run) {
+            advance();
+        }
+    }
+
+    // Adds the names left to names; false when they are out of order.
+    bool drain_into(NameList& names) {
+        for (; !at_end_; advance()) {
+            if (!in_order_) {
+                return false;
+            }
+            names.push_back(name_);
+        }
+        return in_order_;
+    }
+
+  private:
+    bool read(std::string_view& next) {
+        if (failure_ == nullptr) {
+            return reader_.next_name(next);
+        }
+        try {
+            return reader_.next_name(next);
+        } catch (const SnapshotError& failure) {
+            *failure_ = failure;
+            return false;
+        }
+    }
+
+    SnapshotReader& reader_;
+    std::optional<SnapshotError>* failure_;
+    std::string name_;
+    bool at_end_ = false;
+    bool in_order_ = true;
+};
+
 // The archive is read straight through and every fault of it thrown at once. The junk file
 // keeps one block in step with it; a fault of the junk file waits until the archive has been
 // read to its end, so that a fault of the archive, wherever it lies, is the one told.
@@ -65,7 +127,84 @@ class SideBySide {
         return false;
     }
 
+    // Compares the names of the pair of blocks both readers stand on, keeping those that
+    // differ. Blocks in byte order, as a walk writes them, are compared as they are read,
+    // so that neither is held whole: a directory of a million files costs no more memory
+    // than its differences.
     void compare_block_names() {
+        block_missing_.clear();
+        block_redundant_.clear();
+        if (names_.by_bytes()) {
+            switch (merge_blocks_in_byte_order()) {
+            case Merged::Done:
+                keep_block_differences();
+                return;
+            case Merged::JunkFailed:
+                return;
+            case Merged::OutOfOrder:
+                block_missing_.clear();
+                block_redundant_.clear();
+                if (!rewind_blocks()) {
+                    return;
+                }
+                break;
+            }
+        }
+        compare_whole_blocks();
+    }
+
+    enum class Merged { Done, OutOfOrder, JunkFailed };
+
+    // The two blocks side by side, as the comparison of sorted lists goes through them: runs
+    // of one name are found or lacking together. Names out of order stop it.
+    Merged merge_blocks_in_byte_order() {
+        NameStream stored(stored_, nullptr);
+        NameStream current(*current_, &current_failure_);
+        while (!stored.at_end() && !current.at_end()) {
+            if (!stored.in_order() || !current.in_order()) {
+                return Merged::OutOfOrder;
+            }
+            const int order = stored.name().compare(current.name());
+            if (order < 0) {
+                block_missing_.push_back(stored.name());
+                stored.advance();
+            } else if (order > 0) {
+                block_redundant_.push_back(current.name());
+                current.advance();
+            } else {
+                run_.assign(stored.name());
+                stored.pass_over(run_);
+                current.pass_over(run_);
+            }
+        }
+        if (!stored.drain_into(block_missing_)) {
+            return Merged::OutOfOrder;
+        }
+        if (current_failure_) {
+            in_step_ = false;
+            return Merged::JunkFailed;
+        }
+        return current.drain_into(block_redundant_) ? Merged::Done : Merged::OutOfOrder;
+    }
+
+    // Both readers back at the start of their blocks' names; false when the junk file cannot
+    // be read there again.
+    bool rewind_blocks() {
+        stored_.seek(stored_.block_position());
+        stored_.next_block();
+        try {
+            current_->seek(current_->block_position());
+            current_->next_block();
+        } catch (const SnapshotError& failure) {
+            current_failure_ = failure;
+            in_step_ = false;
+            return false;
+        }
+        return true;
+    }
+
+    // Both blocks read whole, the junk file's first, then compared in any order.
+    void compare_whole_blocks() {
         try {
             read_block_names(*current_, current_names_);
         } catch (const SnapshotError& failure) {
@@ -75,17 +214,27 @@ class SideBySide {
         }
         read_block_names(stored_, stored_names_);
         const Findings findings = compare_entries(stored_names_, current_names_, names_);
-        if (findings.missing.empty() && findings.redundant.empty()) {
+        for (const std::size_t i : findings.missing) {
+            block_missing_.push_back(stored_names_[i]);
+        }
+        for (const std::size_t i : findings.redundant) {
+            block_redundant_.push_back(current_names_[i]);
+        }
+        keep_block_differences();
+    }
+
+    void keep_block_differences() {
+        if (block_missing_.empty() && block_redundant_.empty()) {
             return;
         }
         FileDifferences& files = pair_.files;
         const std::size_t missing_begin = files.missing.size();
         const std::size_t redundant_begin = files.redundant.size();
-        for (const std::size_t i : findings.missing) {
-            files.missing.push_back(stored_names_[i]);
+        for (const std::string_view name : block_missing_) {
+            files.missing.push_back(name);
         }
-        for (const std::size_t i : findings.redundant) {
-            files.redundant.push_back(current_names_[i]);
+        for (const std::string_view name : block_redundant_) {
+            files.redundant.push_back(name);
         }
         files.blocks.push_back({current_blocks_.paths.size() - 1, missing_begin,
                                 files.missing.size(), redundant_begin, files.redundant.size()});
@@ -100,6 +249,9 @@ class SideBySide {
     bool in_step_ = true;
     NameList stored_names_;
     NameList current_names_;
+    NameList block_missing_;
+    NameList block_redundant_;
+    std::string run_;
     SnapshotPair pair_;
 };
 

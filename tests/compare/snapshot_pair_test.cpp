@@ -1,3 +1,4 @@
+#include "compare/comparison.h"
 #include "compare/snapshot_pair.h"
 #include "snapshot/snapshot_reader.h"
 #include "support/case_blind_platform.h"
@@ -68,6 +69,55 @@ TEST_F(SnapshotPairTest, FilesInStepGiveEachDifferingDirectorysNames) {
     EXPECT_EQ(redundant(files.blocks[0]), std::vector<std::string>{"z"});
     EXPECT_EQ(missing(files.blocks[1]), (std::vector<std::string>{"d", "e"}));
     EXPECT_EQ(redundant(files.blocks[1]), std::vector<std::string>{"y"});
+}
+
+// Blocks are compared as they are read while their names keep byte order, and read again
+// whole where they do not; either way the differences are those of comparing both lists
+// whole, in each list's order.
+TEST_F(SnapshotPairTest, BlockDifferencesAreThoseOfTheWholeLists) {
+    struct Case {
+        std::vector<std::string> stored;
+        std::vector<std::string> current;
+    };
+    for (const Case& c : {
+             Case{{"a", "b", "c"}, {"a", "b", "c"}}, Case{{"a", "c", "e"}, {"b", "c", "d", "f"}},
+             Case{{"a", "a", "b", "d"}, {"a", "c", "c", "d"}}, // runs of one name
+             Case{{}, {"a", "b"}}, Case{{"a", "b"}, {}},
+             Case{{"b", "a", "c"}, {"a", "c", "d"}}, // the archive out of order at once
+             Case{{"a", "c", "b"}, {"a"}},           // ... only after the junk file ended
+             Case{{"a", "b"}, {"a", "b", "d", "c"}}, // the junk file out of order at its end
+             Case{{"a", "x", "y"}, {"a", "y", "x"}}, // the same names in another order
+         }) {
+        const auto block = [](const std::vector<std::string>& names) {
+            std::string text = crlf_lines({"", "/t"});
+            for (const std::string& name : names) {
+                text += crlf_lines({name});
+            }
+            return text;
+        };
+        // A block after the compared one shows that both files were read on in step.
+        for (const std::string_view tail : {std::string_view(), std::string_view("/t/S")}) {
+            const std::string next = tail.empty() ? "" : crlf_lines({"", tail, "z"});
+            const SnapshotPair pair = read(block(c.stored) + next, block(c.current) + next);
+            ASSERT_TRUE(pair.files.complete);
+            const Findings expected = compare_entries(std::span<const std::string>(c.stored),
+                                                      std::span<const std::string>(c.current));
+            std::vector<std::string> missing;
+            std::vector<std::string> redundant;
+            for (const std::size_t i : expected.missing) {
+                missing.push_back(c.stored[i]);
+            }
+            for (const std::size_t i : expected.redundant) {
+                redundant.push_back(c.current[i]);
+            }
+            const FileDifferences& files = pair.files;
+            ASSERT_EQ(files.blocks.size(), missing.empty() && redundant.empty() ? 0u : 1u);
+            EXPECT_EQ(names_of(files.missing, 0, files.missing.size()), missing)
+                << ::testing::PrintToString(c.stored);
+            EXPECT_EQ(names_of(files.redundant, 0, files.redundant.size()), redundant)
+                << ::testing::PrintToString(c.current);
+        }
+    }
 }
 
 // Files that list their directories differently leave the file differences incomplete; the
