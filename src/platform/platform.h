@@ -92,15 +92,19 @@ class DirectoryHandle {
     // points refused, or by path, knows it already. Throws FileServiceError when it cannot be
     // read.
     virtual FileIdentity identity() const = 0;
-    // Every entry, unsorted. Throws FileServiceError.
-    virtual std::vector<DirEntry> list() const = 0;
-    // Every entry, unsorted, handed to a sink as it is read, so that a huge directory costs
-    // no string per name on a platform that can hand out its own buffer. By default, the
-    // entries of list(). Throws FileServiceError.
-    virtual void list_into(EntrySink& sink) const {
-        for (const DirEntry& entry : list()) {
-            sink.add(entry.name, entry.kind, entry.hidden);
-        }
+    // Every entry, unsorted, handed to a sink as it is read from the platform's own buffer,
+    // so that a huge directory costs no string per name. Throws FileServiceError.
+    virtual void list_into(EntrySink& sink) const = 0;
+    // Every entry, unsorted, as a list. Throws FileServiceError.
+    std::vector<DirEntry> list() const {
+        struct Collected final : EntrySink {
+            std::vector<DirEntry> entries;
+            void add(std::string_view name, EntryKind kind, bool hidden) override {
+                entries.push_back({std::string(name), kind, hidden});
+            }
+        } collected;
+        list_into(collected);
+        return std::move(collected.entries);
     }
 
     // A subdirectory as it is now. Fails with too_many_symbolic_link_levels when the name is

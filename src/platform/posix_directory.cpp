@@ -84,17 +84,6 @@ class PosixDirectory final : public DirectoryHandle {
         return *identity_;
     }
 
-    std::vector<DirEntry> list() const override {
-        struct Collected final : EntrySink {
-            std::vector<DirEntry> entries;
-            void add(std::string_view name, EntryKind kind, bool hidden) override {
-                entries.push_back({std::string(name), kind, hidden});
-            }
-        } collected;
-        list_into(collected);
-        return std::move(collected.entries);
-    }
-
     void list_into(EntrySink& sink) const override {
         // Reading from the start again, so that a handle can be listed more than once; a fresh
         // handle stands there already.

@@ -118,10 +118,10 @@ class Win32Directory final : public DirectoryHandle {
 
     FileIdentity identity() const override { return identity_; }
 
-    std::vector<DirEntry> list() const override {
-        std::vector<DirEntry> entries;
+    void list_into(EntrySink& sink) const override {
         // Aligned for the records the system writes into it.
         std::vector<std::uint64_t> buffer(kListBufferSize / sizeof(std::uint64_t));
+        std::string name; // each name in UTF-8, in one buffer for all
         // The first call starts from the beginning, so that a handle can be listed again.
         auto info_class = FileFullDirectoryRestartInfo;
         for (;;) {
@@ -129,7 +129,7 @@ class Win32Directory final : public DirectoryHandle {
                                                 static_cast<DWORD>(kListBufferSize))) {
                 const DWORD code = ::GetLastError();
                 if (code == ERROR_NO_MORE_FILES) {
-                    return entries;
+                    return;
                 }
                 throw FileServiceError(path_, windows_error(code), "cannot read directory");
             }
@@ -137,7 +137,7 @@ class Win32Directory final : public DirectoryHandle {
             const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
             for (;;) {
                 const auto* record = reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
-                add_entry(entries, record);
+                add_entry(sink, record, name);
                 if (record->NextEntryOffset == 0) {
                     break;
                 }
@@ -207,14 +207,14 @@ class Win32Directory final : public DirectoryHandle {
     }
 
   private:
-    void add_entry(std::vector<DirEntry>& entries, const FILE_FULL_DIR_INFO* record) const {
-        const std::wstring_view name(record->FileName, record->FileNameLength / sizeof(wchar_t));
-        if (name == L"." || name == L"..") {
+    void add_entry(EntrySink& sink, const FILE_FULL_DIR_INFO* record, std::string& name) const {
+        const std::wstring_view wide(record->FileName, record->FileNameLength / sizeof(wchar_t));
+        if (wide == L"." || wide == L"..") {
             return;
         }
+        to_utf8(wide, path_, name);
         const DWORD attributes = record->FileAttributes;
-        entries.push_back({to_utf8(name, path_), kind_of_attributes(attributes),
-                           hidden_by_attributes(attributes)});
+        sink.add(name, kind_of_attributes(attributes), hidden_by_attributes(attributes));
     }
 
     Handle handle_;

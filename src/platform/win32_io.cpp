@@ -22,8 +22,20 @@ std::wstring to_utf16(std::string_view text, std::string_view path) {
 }
 
 std::string to_utf8(std::wstring_view text, std::string_view where) {
-    if (text.empty()) {
-        return {};
+    std::string narrow;
+    to_utf8(text, where, narrow);
+    return narrow;
+}
+
+void to_utf8(std::wstring_view text, std::string_view where, std::string& out) {
+    // Most names are plain ASCII: those are narrowed here, without two calls to the system.
+    out.resize(text.size());
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] < 0x80; ++at) {
+        out[at] = static_cast<char>(text[at]);
+    }
+    if (at == text.size()) {
+        return;
     }
     const int size = static_cast<int>(text.size());
     const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size,
@@ -34,10 +46,9 @@ std::string to_utf8(std::wstring_view text, std::string_view where) {
                                    " is not valid UTF-16 (it holds a lone surrogate), so it "
                                    "cannot be written down without changing it");
     }
-    std::string narrow(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, narrow.data(), length,
+    out.resize(static_cast<std::size_t>(length));
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, out.data(), length,
                           nullptr, nullptr);
-    return narrow;
 }
 
 std::wstring long_path(std::string_view path) {

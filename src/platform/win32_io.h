@@ -64,6 +64,8 @@ std::wstring to_utf16(std::string_view text, std::string_view path);
 // Windows file names may hold) cannot be written in UTF-8 without changing it: it is an error
 // naming the directory it was found in, never a garbled name. Throws FileServiceError.
 std::string to_utf8(std::wstring_view text, std::string_view where);
+// The same into out, which keeps its capacity from name to name.
+void to_utf8(std::wstring_view text, std::string_view where, std::string& out);
 
 // The full path in the form that passes the 260-character limit: normalised by the system
 // first (no "/", ".", ".." parts), then prefixed with \\?\ (or \\?\UNC\ for a share).

@@ -9,8 +9,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// A directory whose platform hands out only whole lists of entries: the listing reads it
-// through the platform's default, entry by entry.
+// A directory that hands out the entries it was given, in their order.
 class ListedOnly final : public DirectoryHandle {
   public:
     explicit ListedOnly(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
@@ -19,7 +18,11 @@ class ListedOnly final : public DirectoryHandle {
         ++identity_asked;
         return {7, 42};
     }
-    std::vector<DirEntry> list() const override { return entries_; }
+    void list_into(EntrySink& sink) const override {
+        for (const DirEntry& entry : entries_) {
+            sink.add(entry.name, entry.kind, entry.hidden);
+        }
+    }
     Opened open_subdirectory(std::string_view, MountPoints) const override {
         return {nullptr, std::make_error_code(std::errc::not_supported)};
     }
