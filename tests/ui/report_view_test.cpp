@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -201,6 +202,13 @@ TEST(PaneLines, ALongReportWithLinesLongerThanThePaneScrollsByRows) {
     scroll.setValue(0);
     EXPECT_TRUE(rig.pane->line_in_sight(0));
     EXPECT_TRUE(rig.pane->shown_text().startsWith("/tree/many/f0.txt\n"));
+
+    // Made smaller at the bottom, the pane keeps the last line in sight.
+    rig.pane->resize(417, 240);
+    scroll.setValue(scroll.maximum());
+    rig.pane->resize(300, 121);
+    EXPECT_EQ(scroll.value(), scroll.maximum());
+    EXPECT_TRUE(rig.pane->line_in_sight(20000));
 }
 
 // The user's first click, key, Tab or context menu makes the pane a text box, with the same
@@ -248,7 +256,7 @@ TEST(PaneEditing, TabEntersTheTextBoxAndLeavesItForTheNextControl) {
     EXPECT_EQ(rig.pane->editor()->textCursor().position(), 5);
 }
 
-TEST(PaneEditing, TheContextMenuIsTheTextBoxs) {
+TEST(PaneEditing, TheContextMenuAndDraggedTextGoToTheTextBox) {
     PaneRig rig;
     rig.surface.replace_report("one\r\n");
     QPoint asked_at(-1, -1);
@@ -259,6 +267,13 @@ TEST(PaneEditing, TheContextMenuIsTheTextBoxs) {
     ASSERT_TRUE(rig.pane->editing());
     EXPECT_EQ(rig.pane->editor()->viewport()->mapToGlobal(asked_at),
               rig.pane->viewport()->mapToGlobal(QPoint(30, 10)));
+
+    rig.surface.replace_report("two\r\n");
+    QMimeData text;
+    text.setText("dropped");
+    QDragEnterEvent drag(QPoint(30, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.pane->viewport(), &drag);
+    EXPECT_TRUE(rig.pane->editing());
 }
 
 // Whatever the bytes, the text box gives back exactly what the engine wrote, and an edit
