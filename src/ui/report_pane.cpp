@@ -19,7 +19,9 @@ namespace {
 // thousand paragraphs instead of one per line, which is what costs time in the text box. A
 // paragraph is laid out whole, though, when any of it shows: the report the text box gets
 // whole, as the user begins to edit it, keeps a paragraph per line, so that only the lines in
-// sight are laid out.
+// sight are laid out and every row lands on the pixel where the pane's line view drew it (the
+// rows of a longer paragraph may round to a pixel lower). Filling it so costs about four times
+// as long as in paragraphs of sixteen lines, once, as the user begins to edit.
 constexpr std::size_t kLinesPerAppendedParagraph = 16;
 constexpr std::size_t kLinesPerReplacedParagraph = 1;
 // A batch goes into the document in pieces of about this many bytes, cut after a line.

@@ -54,9 +54,12 @@ struct PaneRig {
         surface.end_command();
     }
 
+    // The text as the viewport of the line view or of the text box shows it; the scroll bars
+    // count differently (lines, rows).
     QImage picture() const {
         QApplication::processEvents();
-        return pane->grab().toImage();
+        QWidget* shown = pane->editing() ? pane->editor()->viewport() : pane->viewport();
+        return shown->grab().toImage();
     }
 };
 
@@ -147,12 +150,11 @@ TEST(PaneLines, TheLineViewAndTheTextBoxLookTheSameAtTheTopAndAtTheBottom) {
 TEST(PaneLines, FollowsTheNewestLineInTheTextBoxToo) {
     PaneRig rig;
     rig.run_command_writing(numbered_lines(0, 100));
-    const int line_view_maximum = rig.pane->verticalScrollBar()->maximum();
+    const QImage bottom = rig.picture();
     QPlainTextEdit& editor = rig.pane->begin_editing();
     QScrollBar& scroll = *editor.verticalScrollBar();
-    // Lines that do not wrap: the same range, and the same lines in sight.
-    EXPECT_EQ(scroll.maximum(), line_view_maximum);
     EXPECT_EQ(scroll.value(), scroll.maximum());
+    EXPECT_EQ(rig.picture(), bottom);
 
     rig.run_command_writing(numbered_lines(100, 200));
     EXPECT_EQ(scroll.value(), scroll.maximum());
@@ -211,6 +213,11 @@ TEST(PaneLines, ALongReportWithLinesLongerThanThePaneScrollsByRows) {
     EXPECT_TRUE(rig.pane->line_in_sight(20000));
 }
 
+QString line_at(QTextCursor cursor) {
+    cursor.select(QTextCursor::LineUnderCursor);
+    return cursor.selectedText();
+}
+
 // The user's first click, key, Tab or context menu makes the pane a text box, with the same
 // lines in sight; the engine's writes never do.
 TEST(PaneEditing, AClickPutsTheCaretOnTheLineClicked) {
@@ -226,8 +233,8 @@ TEST(PaneEditing, AClickPutsTheCaretOnTheLineClicked) {
     const QPlainTextEdit& editor = *rig.pane->editor();
     EXPECT_TRUE(editor.isVisible());
     EXPECT_TRUE(editor.hasFocus());
-    EXPECT_EQ(editor.cursorForPosition(QPoint(5, 2)).blockNumber(), 200); // at the top
-    EXPECT_EQ(editor.textCursor().blockNumber(), 202);
+    EXPECT_EQ(line_at(editor.cursorForPosition(QPoint(5, 2))), "/tree/many/f200.txt");
+    EXPECT_EQ(line_at(editor.textCursor()), "/tree/many/f202.txt");
     EXPECT_EQ(rig.surface.read_report().substr(0, 19), "/tree/many/f0.txt\r\n");
 }
 
