@@ -310,22 +310,38 @@ TEST(PaneEditing, WhatTheEngineReadsBackIsTheReportWithTheUsersEditOnly) {
 }
 
 // During a command the pane takes no click or key, but scrolls.
+// During a command the pane takes no click or key, but scrolls, as the text box does once
+// the user has begun to edit.
 TEST(PaneEditing, DuringACommandOnlyScrollingReachesThePane) {
     PaneRig rig;
     rig.run_command_writing(numbered_lines(0, 200));
-    rig.surface.begin_command();
-    {
-        const ui::InputBlocker blocker(rig.window, rig.pane);
-        QTest::mouseClick(rig.pane->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-        EXPECT_FALSE(rig.pane->editing());
-        const int before = rig.pane->verticalScrollBar()->value();
-        QWheelEvent wheel(QPointF(20, 20), rig.pane->viewport()->mapToGlobal(QPointF(20, 20)),
-                          QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
-        QApplication::sendEvent(rig.pane->viewport(), &wheel);
-        EXPECT_LT(rig.pane->verticalScrollBar()->value(), before);
+    const auto scroll_up_on = [](QWidget* viewport) {
+        QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                          QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+    };
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "text box" : "line view");
+        if (editing) {
+            rig.pane->begin_editing();
+        }
+        QScrollBar& scroll = rig.pane->shown_scroll_bar();
+        ASSERT_EQ(scroll.value(), scroll.maximum());
+        QWidget* viewport = editing ? rig.pane->editor()->viewport() : rig.pane->viewport();
+        const std::string report = rig.surface.read_report();
+        rig.surface.begin_command();
+        {
+            const ui::InputBlocker blocker(rig.window, rig.pane);
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(20, 20));
+            QTest::keyClicks(viewport, "typed");
+            EXPECT_EQ(rig.pane->editing(), editing);
+            scroll_up_on(viewport);
+            EXPECT_LT(scroll.value(), scroll.maximum());
+        }
+        rig.surface.end_command();
+        EXPECT_EQ(rig.surface.read_report(), report);
+        EXPECT_EQ(scroll.value(), scroll.maximum()) << "a command ends with its last line in sight";
     }
-    rig.surface.end_command();
 }
 
 } // namespace
