@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 
 namespace arborin::ui {
 
@@ -50,11 +51,20 @@ bool InputBlocker::is_scrolling(const QObject* watched, const QEvent* event) con
     if (scrollable_ == nullptr) {
         return false;
     }
-    if (watched == scrollable_->verticalScrollBar()) {
-        return event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
-               event->type() != QEvent::ContextMenu;
+    const auto scrolls = [watched, event](const QAbstractScrollArea& area) {
+        if (watched == area.verticalScrollBar()) {
+            return event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+                   event->type() != QEvent::ContextMenu;
+        }
+        return watched == area.viewport() && event->type() == QEvent::Wheel;
+    };
+    if (scrolls(*scrollable_)) {
+        return true;
     }
-    return watched == scrollable_->viewport() && event->type() == QEvent::Wheel;
+    // A scroll area within it, such as a text box laid over it, scrolls too.
+    const auto inner = scrollable_->findChildren<QAbstractScrollArea*>();
+    return std::any_of(inner.begin(), inner.end(),
+                       [&scrolls](const QAbstractScrollArea* area) { return scrolls(*area); });
 }
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {

@@ -9,8 +9,8 @@ namespace arborin::ui {
 
 // While it lives, the application drops the user's input to one window: mouse, keyboard,
 // wheel, touch and drops. Other windows (the boxes) still get theirs, and so does the
-// scrolling of one scroll area when given: the report can be read while a prompt asks
-// about it.
+// scrolling of one scroll area when given, and of the scroll areas within it: the report can
+// be read while a prompt asks about it.
 class InputBlocker final : public QObject {
   public:
     explicit InputBlocker(const QWidget& window, const QAbstractScrollArea* scrollable = nullptr);

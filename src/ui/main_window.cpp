@@ -5,6 +5,7 @@
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
 #include "ui/pictures.h"
+#include "ui/report_view.h"
 #include "ui/shown_directory_reader.h"
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
@@ -149,17 +150,14 @@ void MainWindow::create_controls() {
     command5_->setObjectName(QStringLiteral("Command5"));
     command5_->setAutoDefault(false);
 
-    text1_ = new QPlainTextEdit(this);
+    text1_ = new ReportView(this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setFont(design_font(9.6, false));
-    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setTabChangesFocus(true);
     QPalette pane_colours = text1_->palette();
     pane_colours.setColor(QPalette::Base, QColor(192, 192, 192));
     text1_->setPalette(pane_colours);
-    text1_->setContextMenuPolicy(Qt::CustomContextMenu);
     text1_->setAccessibleName(QStringLiteral("Report"));
     dir1_->setAccessibleName(QStringLiteral("Directories"));
     file1_->setAccessibleName(QStringLiteral("Files"));
@@ -223,11 +221,10 @@ void MainWindow::connect_events() {
     for (QPushButton* button : {command1_, command4_, command2_, command3_, command5_}) {
         button->installEventFilter(this);
     }
-    connect(text1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = create_report_menu(at);
-        menu->exec(text1_->viewport()->mapToGlobal(at));
-        delete menu;
-    });
+    text1_->on_context_menu = [this](const QPoint& at) {
+        const std::unique_ptr<QMenu> menu(create_report_menu(at));
+        menu->exec(text1_->begin_editing().viewport()->mapToGlobal(at));
+    };
 }
 
 void MainWindow::add_shortcuts() {
@@ -325,7 +322,7 @@ void MainWindow::update_minimum_size() {
 }
 
 QMenu* MainWindow::create_report_menu(const QPoint& at) {
-    QMenu* menu = text1_->createStandardContextMenu(at);
+    QMenu* menu = text1_->begin_editing().createStandardContextMenu(at);
     menu->addSeparator();
     QAction* save = menu->addAction(QStringLiteral("Save report\u2026"));
     save->setObjectName(QStringLiteral("SaveReport"));

@@ -18,7 +18,6 @@ class QLabel;
 class QMenu;
 class QMimeData;
 class QListView;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -26,6 +25,7 @@ namespace arborin::ui {
 
 class DirListModel;
 class FileListModel;
+class ReportView;
 class ShownDirectoryReader;
 class WidgetSurface;
 
@@ -49,7 +49,8 @@ class MainWindow final : public QWidget {
     // Writes the report, exactly as the engine wrote it (CR LF, the names' own bytes), to a
     // file; a failure gets an Error box. False when nothing was saved.
     bool save_report(const QString& file_name);
-    // The report pane's context menu: the text box's own entries and "Save report...".
+    // The report pane's context menu: the text box's own entries and "Save report...", at a
+    // point of the text box's viewport. The pane becomes the text box.
     QMenu* create_report_menu(const QPoint& at);
 
   protected:
@@ -101,7 +102,7 @@ class MainWindow final : public QWidget {
     QListView* file1_ = nullptr;
     std::array<QLabel*, 3> lights_{}; // Image1 red, Image2 yellow, Image3 green
     QPushButton* command5_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
+    ReportView* text1_ = nullptr;
     QProgressBar* progress_bar1_ = nullptr;
     QPushButton* command1_ = nullptr;
     QPushButton* command4_ = nullptr;

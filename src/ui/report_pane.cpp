@@ -2,6 +2,7 @@
 
 #include "core/flag_scope.h"
 #include "ui/display_text.h"
+#include "ui/report_view.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -16,9 +17,11 @@ namespace {
 // The report's appended lines go into the document as soft line breaks within paragraphs of
 // this many lines: the text shows and copies the same, but a long report makes a few
 // thousand paragraphs instead of one per line, which is what costs time in the text box. A
-// paragraph is laid out whole, though, when any of it shows: a replaced report, read from its
-// top as the window opens, keeps a paragraph per line, so that only the lines in sight are
-// laid out.
+// paragraph is laid out whole, though, when any of it shows: the report the text box gets
+// whole, as the user begins to edit it, keeps a paragraph per line, so that only the lines in
+// sight are laid out and every row lands on the pixel where the pane's line view drew it (the
+// rows of a longer paragraph may round to a pixel lower). Filling it so costs about four times
+// as long as in paragraphs of sixteen lines, once, as the user begins to edit.
 constexpr std::size_t kLinesPerAppendedParagraph = 16;
 constexpr std::size_t kLinesPerReplacedParagraph = 1;
 // A batch goes into the document in pieces of about this many bytes, cut after a line.
@@ -133,41 +136,71 @@ std::string from_widget_text(const QString& widget_text) {
     return text;
 }
 
-ReportPane::ReportPane(QPlainTextEdit& edit) : edit_(edit) {
-    edits_ =
-        QObject::connect(edit_.document(), &QTextDocument::contentsChange, [this](int, int, int) {
-            if (!writing_) {
-                edited_by_user_ = true;
-            }
-        });
+ReportPane::ReportPane(ReportView& view, const std::string& report) : view_(view), report_(report) {
+    view_.fill_editor = [this](QPlainTextEdit& editor) { fill_editor(editor); };
+    view_.show_bytes(report_, 0);
 }
 
 ReportPane::~ReportPane() {
+    view_.fill_editor = nullptr;
     QObject::disconnect(edits_);
+}
+
+QScrollBar& ReportPane::scroll_bar() const {
+    return view_.shown_scroll_bar();
 }
 
 void ReportPane::replace(std::string_view text) {
     edited_by_user_ = false;
     const FlagScope own_write(writing_); // only the user's edits count as edits
-    lines_in_paragraph_ = 0;
-    QString document_text;
-    to_document_text(text, kLinesPerReplacedParagraph, document_text);
-    edit_.setPlainText(document_text);
+    shown_ = text.size();
+    view_.show_bytes(report_, shown_);
     // A new report is read from its top, and what is appended to it is followed.
     following_ = true;
-    left_at_ = edit_.verticalScrollBar()->value();
+    left_at_ = scroll_bar().value();
+}
+
+void ReportPane::fill_editor(QPlainTextEdit& editor) {
+    if (!edits_) {
+        edits_ = QObject::connect(editor.document(), &QTextDocument::contentsChange,
+                                  [this](int, int, int) {
+                                      if (!writing_) {
+                                          edited_by_user_ = true;
+                                      }
+                                  });
+    }
+    const FlagScope own_write(writing_);
+    lines_in_paragraph_ = 0;
+    QString document_text;
+    to_document_text(std::string_view(report_).substr(0, shown_), kLinesPerReplacedParagraph,
+                     document_text);
+    editor.setPlainText(document_text);
+    editor.document()->setUndoRedoEnabled(!undo_held_);
 }
 
 void ReportPane::append(std::string_view text) {
-    QScrollBar& scroll = *edit_.verticalScrollBar();
+    QScrollBar& scroll = scroll_bar();
     if (scroll.value() >= scroll.maximum()) {
         following_ = true;
     } else if (scroll.value() != left_at_) {
         following_ = false; // the user has scrolled up to read
     }
 
+    if (QPlainTextEdit* editor = view_.editor()) {
+        append_to_editor(*editor, text);
+    } else {
+        shown_ += text.size();
+        view_.show_more(shown_);
+    }
+    if (following_) {
+        scroll.setValue(scroll.maximum());
+    }
+    left_at_ = scroll.value();
+}
+
+void ReportPane::append_to_editor(QPlainTextEdit& editor, std::string_view text) {
     const FlagScope own_write(writing_); // only the user's edits count as edits
-    QTextDocument& document = *edit_.document();
+    QTextDocument& document = *editor.document();
     // The engine's writes are no steps the user could undo, and recording them would cost
     // memory in proportion to the report.
     document.setUndoRedoEnabled(false);
@@ -185,14 +218,10 @@ void ReportPane::append(std::string_view text) {
     }
     end.endEditBlock();
     document.setUndoRedoEnabled(!undo_held_);
-    if (following_) {
-        scroll.setValue(scroll.maximum());
-    }
-    left_at_ = scroll.value();
 }
 
 void ReportPane::scroll_to_end() {
-    QScrollBar& scroll = *edit_.verticalScrollBar();
+    QScrollBar& scroll = scroll_bar();
     scroll.setValue(scroll.maximum());
     following_ = true;
     left_at_ = scroll.value();
@@ -200,13 +229,19 @@ void ReportPane::scroll_to_end() {
 
 void ReportPane::hold_undo(bool held) {
     undo_held_ = held;
-    edit_.document()->setUndoRedoEnabled(!held);
+    if (QPlainTextEdit* editor = view_.editor()) {
+        editor->document()->setUndoRedoEnabled(!held);
+    }
 }
 
 std::string ReportPane::take_users_text() {
     edited_by_user_ = false;
+    const QPlainTextEdit* editor = view_.editor();
+    if (editor == nullptr) {
+        return std::string(report_, 0, shown_);
+    }
     // The raw text keeps non-breaking spaces; paragraph and line separators become CR LF.
-    QString raw = edit_.document()->toRawText();
+    QString raw = editor->document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     raw.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return from_widget_text(raw);

@@ -6,23 +6,29 @@
 #include <string_view>
 
 class QPlainTextEdit;
+class QScrollBar;
 
 namespace arborin::ui {
 
-// The report pane's text box. The report itself (exact bytes, CR LF line breaks) is kept by
-// the surface; the text box shows it with its own line breaks and takes what is added at the
-// end of its document, so that a long report costs time in proportion to what is added rather
-// than to what is there. The user may edit it between commands.
+class ReportView;
+
+// What the report pane shows, and what the user made of it. The report itself (exact bytes,
+// CR LF line breaks) is kept by the surface; the view draws its lines from those bytes until
+// the user begins to edit, and from then on its text box shows them with its own line breaks
+// and takes what is added at the end of its document, so that a long report costs time in
+// proportion to what is added rather than to what is there.
 class ReportPane {
   public:
-    explicit ReportPane(QPlainTextEdit& edit);
+    // The report the surface keeps: what the pane is given is always a start of it.
+    ReportPane(ReportView& view, const std::string& report);
     ~ReportPane();
     ReportPane(const ReportPane&) = delete;
     ReportPane& operator=(const ReportPane&) = delete;
 
+    // The first text.size() bytes of the report.
     void replace(std::string_view text);
-    // Adds to the end of the text box and, unless the user has scrolled up, scrolls to the
-    // last line.
+    // The report's bytes after those shown. Unless the user has scrolled up, the pane
+    // scrolls to the last line.
     void append(std::string_view text);
 
     bool edited_by_user() const { return edited_by_user_; }
@@ -39,8 +45,14 @@ class ReportPane {
   private:
     void to_document_text(std::string_view report_text, std::size_t lines_per_paragraph,
                           QString& text);
+    // The text box, as the user begins to edit, gets the report shown so far.
+    void fill_editor(QPlainTextEdit& editor);
+    void append_to_editor(QPlainTextEdit& editor, std::string_view text);
+    QScrollBar& scroll_bar() const;
 
-    QPlainTextEdit& edit_;
+    ReportView& view_;
+    const std::string& report_;
+    std::size_t shown_ = 0; // the report's bytes the view shows
     QMetaObject::Connection edits_;
     QString piece_; // reused for each piece of a batch
     bool edited_by_user_ = false;

@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <algorithm>
@@ -118,7 +117,7 @@ QMessageBox* open_message_box() {
 }
 
 WidgetSurface::WidgetSurface(const Widgets& widgets)
-    : widgets_(widgets), pane_(*widgets.report), pacer_(*this) {}
+    : widgets_(widgets), pacer_(*this), pane_(*widgets.report, pacer_.report()) {}
 
 void WidgetSurface::replace_report(std::string_view text) {
     pacer_.replace_report(text);

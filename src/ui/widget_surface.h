@@ -2,6 +2,7 @@
 
 #include "core/feedback.h"
 #include "ui/report_pane.h"
+#include "ui/report_view.h"
 #include "view/frame_pacer.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 
 class QLabel;
 class QMessageBox;
-class QPlainTextEdit;
 class QProgressBar;
 class QWidget;
 
@@ -21,7 +21,7 @@ class WidgetSurface final : public FeedbackSurface, private view::PacedDrawing {
   public:
     struct Widgets {
         QWidget* window = nullptr;
-        QPlainTextEdit* report = nullptr;
+        ReportView* report = nullptr;
         std::array<QLabel*, 3> lights{}; // red, yellow, green
         QProgressBar* bar = nullptr;
     };
@@ -72,9 +72,10 @@ class WidgetSurface final : public FeedbackSurface, private view::PacedDrawing {
     void adopt_users_edits() const;
 
     Widgets widgets_;
-    // Both change when a read finds the user's edits.
-    mutable ReportPane pane_;
+    // Both change when a read finds the user's edits. The pane shows the report the pacer
+    // keeps.
     mutable view::FramePacer pacer_;
+    mutable ReportPane pane_;
 };
 
 // The message box the window has open, if any: modal between commands, or beside the window

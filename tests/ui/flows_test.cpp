@@ -1,8 +1,8 @@
 #include "ui/report_pane.h"
+#include "ui/report_view.h"
 #include "view/help_text.h"
 #include "window_rig.h"
 
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ TEST(TreeCommands, TypicalCheckFromOpeningToTheReport) {
     EXPECT_EQ(rig.report(), file_report +
                                 crlf_lines({tree + "/d.txt Deleted", tree + "/sub/e.txt Deleted"}) +
                                 "(archive name is " + archive + " )");
-    EXPECT_EQ(rig.control<QPlainTextEdit>("Text1")->toPlainText().toStdString(),
+    EXPECT_EQ(rig.control<ui::ReportView>("Text1")->shown_text().toStdString(),
               std::string(ui::to_widget_text(rig.report()).toStdString()));
     EXPECT_EQ(rig.light(), "red");
     EXPECT_FALSE(fs::exists(tree + "/d.txt"));

@@ -1,4 +1,5 @@
 #include "ui/display_text.h"
+#include "ui/report_view.h"
 #include "view/help_text.h"
 #include "window_rig.h"
 
@@ -6,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QUrl>
@@ -53,7 +53,7 @@ TEST(Names, NotValidUtf8ShowWithEscapesInTheListsAndThePaneAndSaveAsTheyAre) {
     rig.double_click_dir1("\\xE9t\\xE9");
     const std::string archive = rig.window->engine().state.archive_name;
     EXPECT_EQ(rig.report(), "archive " + archive + " Not found !"); // the raw bytes
-    const QString pane = rig.control<QPlainTextEdit>("Text1")->toPlainText();
+    const QString pane = rig.control<ui::ReportView>("Text1")->shown_text();
     EXPECT_TRUE(pane.contains("/\\xE9t\\xE9.")) << pane.toStdString();
     EXPECT_EQ(rig.control<QListView>("File1")->model()->index(0, 0).data().toString(),
               "f\\xE9.txt");
@@ -118,8 +118,8 @@ TEST(MainWindow, EveryCaptionIsWholeAtTheSmallestSize) {
         EXPECT_GE(room.height(), button->fontMetrics().height());
         EXPECT_TRUE(rig.window->rect().contains(button->geometry()));
     }
-    EXPECT_GE(rig.control<QPlainTextEdit>("Text1")->viewport()->height(),
-              rig.control<QPlainTextEdit>("Text1")->fontMetrics().lineSpacing());
+    EXPECT_GE(rig.control<ui::ReportView>("Text1")->viewport()->height(),
+              rig.control<ui::ReportView>("Text1")->fontMetrics().lineSpacing());
 }
 
 // Shortcuts reach the active window only; the window system activates it after each box.

@@ -1,10 +1,9 @@
 #include "core/engine.h"
+#include "ui/report_view.h"
 #include "window_rig.h"
 
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -43,7 +42,7 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
         BoxAnswerer storing({BoxAction::Ok});
         QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
     }
-    const QRect pane = on_screen(rig.control<QPlainTextEdit>("Text1"));
+    const QRect pane = on_screen(rig.control<QWidget>("Text1"));
 
     tree.add_directories();
     {
@@ -106,7 +105,7 @@ TEST(DeletionPrompt, TheReportScrollsWhileItIsOpenButTheWindowTakesNoCommand) {
     ASSERT_NO_FATAL_FAILURE(store_then_add_many_files(rig));
     BoxAnswerer answerer({BoxAction::Cancel});
     answerer.report = [&rig] { return rig.report(); };
-    auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    auto* text1 = rig.control<ui::ReportView>("Text1");
     int bottom = -1;
     int at_bottom = -1;
     int after_wheel = -1;
@@ -142,15 +141,11 @@ TEST(ReportPane, TheLastLineIsInSightAfterACheck) {
     QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
 
     ASSERT_EQ(answerer.seen.size(), 1u);
-    const auto* text1 = rig.control<QPlainTextEdit>("Text1");
-    const QTextBlock last = text1->document()->lastBlock();
-    ASSERT_TRUE(last.text().contains("(archive name is"));
-    QTextCursor end(text1->document());
-    end.movePosition(QTextCursor::End);
-    EXPECT_TRUE(text1->viewport()->rect().contains(text1->cursorRect(end)));
+    const auto* text1 = rig.control<ui::ReportView>("Text1");
+    ASSERT_TRUE(text1->shown_text().section('\n', -1).contains("(archive name is"));
+    EXPECT_TRUE(text1->line_in_sight(text1->line_count() - 1));
     // The first line has scrolled out of sight: the report is longer than the pane.
-    QTextCursor start(text1->document());
-    EXPECT_FALSE(text1->viewport()->rect().contains(text1->cursorRect(start)));
+    EXPECT_FALSE(text1->line_in_sight(0));
 }
 
 TEST(ErrorBox, AWalkTooDeepShowsItsCauseInSight) {
@@ -171,7 +166,7 @@ TEST(ErrorBox, AWalkTooDeepShowsItsCauseInSight) {
     EXPECT_EQ(box.title, "Error");
     EXPECT_EQ(box.text.toStdString(), kWalkFailedText);
     EXPECT_TRUE(box.informative.contains("20 levels")) << box.informative.toStdString();
-    EXPECT_FALSE(box.place.intersects(on_screen(rig.control<QPlainTextEdit>("Text1"))));
+    EXPECT_FALSE(box.place.intersects(on_screen(rig.control<QWidget>("Text1"))));
 }
 
 } // namespace

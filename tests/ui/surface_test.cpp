@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace arborin::testing {
@@ -16,7 +17,7 @@ namespace {
 // The surface on widgets of its own, without the window around it.
 struct SurfaceRig {
     QWidget window;
-    QPlainTextEdit* pane = new QPlainTextEdit(&window);
+    ui::ReportView* pane = new ui::ReportView(&window);
     std::array<QLabel*, 3> lights{new QLabel(&window), new QLabel(&window), new QLabel(&window)};
     QProgressBar* bar = new QProgressBar(&window);
     ui::WidgetSurface surface{{&window, pane, lights, bar}};
@@ -40,7 +41,7 @@ TEST(ReportPane, AppendsKeepCrLfExactlyAndThePaneShowsTheSameText) {
     EXPECT_EQ(rig.surface.read_report(), "first\r\nsecond\r\nthird <b>x</b>\r\n");
     rig.surface.end_command();
 
-    EXPECT_EQ(rig.pane->toPlainText(), QString("first\nsecond\nthird <b>x</b>\n"));
+    EXPECT_EQ(rig.pane->shown_text(), QString("first\nsecond\nthird <b>x</b>\n"));
     EXPECT_EQ(rig.surface.read_report(), "first\r\nsecond\r\nthird <b>x</b>\r\n");
 }
 
@@ -62,16 +63,17 @@ TEST(ReportPane, ThePaneShowsEveryKindOfByteAsTheDisplayedFormAcrossParagraphs) 
 
     const std::string report = rig.surface.read_report();
     EXPECT_EQ(report.substr(0, 32), "plain name\r\ncaf\xC3\xA9 \xE9t\xE9\r\na\\xE9\tb\r\n");
-    EXPECT_EQ(rig.pane->toPlainText(), ui::to_widget_text(report));
-    EXPECT_TRUE(rig.pane->toPlainText().contains(QString::fromUtf8("caf\u00e9 \\xE9t\\xE9\n")));
+    EXPECT_EQ(rig.pane->shown_text(), ui::to_widget_text(report));
+    EXPECT_TRUE(rig.pane->shown_text().contains(QString::fromUtf8("caf\u00e9 \\xE9t\\xE9\n")));
 }
 
 TEST(ReportPane, TheUsersEditsBecomeTheReport) {
     SurfaceRig rig;
     rig.surface.replace_report("line one\r\nline two");
-    QTextCursor end(rig.pane->document());
+    QPlainTextEdit& editor = rig.pane->begin_editing();
+    QTextCursor end(editor.document());
     end.movePosition(QTextCursor::End);
-    rig.pane->setTextCursor(end);
+    editor.setTextCursor(end);
     QTest::keyClicks(rig.pane, "!");
     QTest::keyClick(rig.pane, Qt::Key_Return);
     QTest::keyClicks(rig.pane, QString::fromUtf8("typed\u00a0here"));
@@ -79,8 +81,8 @@ TEST(ReportPane, TheUsersEditsBecomeTheReport) {
     EXPECT_EQ(rig.surface.read_report(), "line one\r\nline two!\r\ntyped\u00a0here");
     rig.surface.append_line(" and more");
     EXPECT_EQ(rig.surface.read_report(), "line one\r\nline two!\r\ntyped\u00a0here and more\r\n");
-    EXPECT_EQ(rig.pane->toPlainText().toStdString(),
-              "line one\nline two!\ntyped here and more\n"); // toPlainText shows nbsp as blank
+    EXPECT_EQ(rig.pane->shown_text().toStdString(),
+              "line one\nline two!\ntyped here and more\n"); // nbsp shows as blank
 }
 
 TEST(ReportPane, FollowsTheNewestLineUntilTheUserScrollsUp) {
@@ -96,7 +98,7 @@ TEST(ReportPane, FollowsTheNewestLineUntilTheUserScrollsUp) {
     };
     rig.surface.replace_report("top\r\n");
     append_lines(0, 500);
-    EXPECT_EQ(rig.pane->textCursor().position(), 0); // the caret stays where it was
+    EXPECT_FALSE(rig.pane->editing()); // the engine's lines never make it a text box
     ASSERT_GT(scroll->maximum(), 0);
     EXPECT_EQ(scroll->value(), scroll->maximum());
 
@@ -109,7 +111,7 @@ TEST(ReportPane, FollowsTheNewestLineUntilTheUserScrollsUp) {
     scroll->setValue(scroll->maximum());
     append_lines(1000, 1200);
     EXPECT_EQ(scroll->value(), scroll->maximum());
-    EXPECT_TRUE(rig.pane->toPlainText().endsWith("line 1199\n"));
+    EXPECT_TRUE(rig.pane->shown_text().endsWith("line 1199\n"));
 
     // A command ends with its last line in sight, wherever the user had scrolled.
     rig.surface.begin_command();
@@ -231,7 +233,7 @@ TEST(ErrorBox, ShowsTheMessageWordForWordWithTheCauseInSight) {
     SurfaceRig rig;
     rig.window.show();
     BoxAnswerer answerer;
-    answerer.report = [&rig] { return rig.pane->toPlainText().toStdString(); };
+    answerer.report = [&rig] { return rig.pane->shown_text().toStdString(); };
     std::string long_cause;
     for (int i = 1; i <= 15; ++i) {
         long_cause += "cannot copy /etc/f" + std::to_string(i) + ".ini\n";

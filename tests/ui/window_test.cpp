@@ -19,7 +19,7 @@ using view::kHelpText;
 TEST(MainWindow, StartsWithTheManualTheYellowLightAnEmptyBarAndFocusInDir1) {
     WindowRig rig;
     rig.show();
-    const auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    auto* text1 = rig.control<ui::ReportView>("Text1");
     const auto* bar = rig.control<QProgressBar>("ProgressBar1");
 
     EXPECT_EQ(rig.window->objectName(), "arborin1");
@@ -27,7 +27,7 @@ TEST(MainWindow, StartsWithTheManualTheYellowLightAnEmptyBarAndFocusInDir1) {
     EXPECT_FALSE(rig.window->windowIcon().isNull());
     EXPECT_EQ(rig.report(), kHelpText);
     EXPECT_EQ(rig.window->engine().state.help_text, kHelpText);
-    EXPECT_EQ(text1->toPlainText(), ui::to_widget_text(kHelpText));
+    EXPECT_EQ(text1->shown_text(), ui::to_widget_text(kHelpText));
     EXPECT_EQ(text1->verticalScrollBar()->value(), 0);
     EXPECT_EQ(rig.light(), "yellow");
     EXPECT_EQ(bar->value(), 0);
@@ -77,15 +77,23 @@ TEST(MainWindow, ControlsHaveTheirDesignPlacesCaptionsAndFonts) {
         EXPECT_DOUBLE_EQ(rig.button(name)->font().pointSizeF(), 7.8) << name;
         EXPECT_TRUE(rig.button(name)->font().bold()) << name;
     }
-    const auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    auto* text1 = rig.control<ui::ReportView>("Text1");
     EXPECT_DOUBLE_EQ(text1->font().pointSizeF(), 9.6);
     EXPECT_FALSE(text1->font().bold());
     EXPECT_EQ(text1->font().styleHint(), QFont::SansSerif);
     EXPECT_EQ(text1->palette().color(QPalette::Base), QColor(192, 192, 192));
-    EXPECT_FALSE(text1->isReadOnly());
-    EXPECT_EQ(text1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The text box it becomes for the user looks the same.
+    const QPlainTextEdit& editor = text1->begin_editing();
+    EXPECT_EQ(editor.font(), text1->font());
+    EXPECT_EQ(editor.palette().color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_FALSE(editor.isReadOnly());
+    EXPECT_EQ(editor.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_EQ(editor.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(editor.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(editor.geometry(), text1->rect());
+    EXPECT_EQ(editor.accessibleName(), text1->accessibleName());
     EXPECT_FALSE(rig.control<QProgressBar>("ProgressBar1")->isTextVisible());
 }
 
@@ -187,7 +195,7 @@ TEST(MainWindow, HelpBringsBackTheManualAndTouchesNothingElse) {
     ASSERT_EQ(rig.light(), "red");
     ASSERT_NE(rig.report(), kHelpText);
     // Text typed over the report goes too.
-    auto* text1 = rig.control<QPlainTextEdit>("Text1");
+    auto* text1 = rig.control<ui::ReportView>("Text1");
     QTest::keyClicks(text1, "typed by the user");
     const std::string path_before = rig.window->engine().Dir1.path();
     const std::string archive_before = rig.window->engine().state.archive_name;
@@ -195,7 +203,7 @@ TEST(MainWindow, HelpBringsBackTheManualAndTouchesNothingElse) {
     QTest::mouseClick(rig.button("Command5"), Qt::LeftButton);
 
     EXPECT_EQ(rig.report(), kHelpText);
-    EXPECT_EQ(text1->toPlainText(), ui::to_widget_text(kHelpText));
+    EXPECT_EQ(text1->shown_text(), ui::to_widget_text(kHelpText));
     EXPECT_EQ(rig.light(), "red");
     EXPECT_EQ(rig.window->engine().Dir1.path(), path_before);
     EXPECT_EQ(rig.window->engine().state.archive_name, archive_before);
