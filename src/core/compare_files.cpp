@@ -127,8 +127,8 @@ bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* f
     surface_.set_progress_max(static_cast<double>(s.dir_count));
 
     const auto archive_root = found != nullptr && found->complete
-                                  ? report_file_differences(*found, stored_dirs, current_dirs)
-                                  : compare_file_blocks();
+                                  ? report_file_differences(*found, stored_dirs, current_dirs, seen)
+                                  : compare_file_blocks(seen);
     if (!archive_root) {
         return false;
     }
@@ -145,11 +145,17 @@ bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* f
 
 // Moves the progress bar and the lists to the directory of the block at this level, counted
 // from 1.
-void Engine::show_block(std::size_t level, const std::string& dir) {
+void Engine::show_block(std::size_t level, const std::string& dir, const SeenDirectories& seen) {
     surface_.set_progress_value(static_cast<double>(level));
-    // The lists only show where the check is; the directory is not read again.
-    Dir1.open_to_show(dir);
-    File1.show_unread(dir);
+    // The lists only show where the check is; the directory is not read again. A large one
+    // shows as the walk read it.
+    if (ListingPtr kept = seen.kept_listing(dir)) {
+        Dir1.open(kept);
+        File1.show(std::move(kept));
+    } else {
+        Dir1.open_to_show(dir);
+        File1.show_unread(dir);
+    }
     surface_.repaint();
     state.dir_prefix = join_path(dir, {}, sep());
 }
@@ -158,11 +164,12 @@ void Engine::show_block(std::size_t level, const std::string& dir) {
 // directory in the junk file's order. The archive's first path line.
 std::string Engine::report_file_differences(const FileDifferences& found,
                                             const std::vector<std::string>& stored_dirs,
-                                            const std::vector<std::string>& current_dirs) {
+                                            const std::vector<std::string>& current_dirs,
+                                            const SeenDirectories& seen) {
     const FlagScope block_by_block(state.file_mode);
     auto differing = found.blocks.begin();
     for (std::size_t i = 0; i < current_dirs.size(); ++i) {
-        show_block(i + 1, current_dirs[i]);
+        show_block(i + 1, current_dirs[i], seen);
         if (differing == found.blocks.end() || differing->block != i) {
             continue;
         }
@@ -179,7 +186,7 @@ std::string Engine::report_file_differences(const FileDifferences& found,
 // Compares every block of the junk file with the archive's block of the same directory,
 // reading both files again. The archive's first path line, or nothing when a snapshot file
 // stopped the check.
-std::optional<std::string> Engine::compare_file_blocks() {
+std::optional<std::string> Engine::compare_file_blocks(const SeenDirectories& seen) {
     auto& s = state;
     try {
         const FlagScope block_by_block(s.file_mode);
@@ -191,7 +198,7 @@ std::optional<std::string> Engine::compare_file_blocks() {
         while (junk.next_block()) {
             ++level;
             const std::string& dir = junk.block_path();
-            show_block(level, dir);
+            show_block(level, dir, seen);
             read_block_names(junk, current_names);
             read_block_names(archive.block_for(dir), stored_names);
             // The system's temporary directory changes all the time; its subdirectories are

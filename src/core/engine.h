@@ -80,11 +80,12 @@ class Engine {
     // The file check's steps.
     void compare_block(const NameList& stored, const NameList& current);
     void report_block(const FileDifferences& found, const BlockDifference& block);
-    void show_block(std::size_t level, const std::string& dir);
+    void show_block(std::size_t level, const std::string& dir, const SeenDirectories& seen);
     std::string report_file_differences(const FileDifferences& found,
                                         const std::vector<std::string>& stored_dirs,
-                                        const std::vector<std::string>& current_dirs);
-    std::optional<std::string> compare_file_blocks();
+                                        const std::vector<std::string>& current_dirs,
+                                        const SeenDirectories& seen);
+    std::optional<std::string> compare_file_blocks(const SeenDirectories& seen);
     bool delete_redundant_files(const SeenDirectories& seen);
     void end_file_check(bool all_deleted);
     void reset_progress();

@@ -34,6 +34,7 @@ class Engine::StoringVisitor final : public TreeVisitor {
         }
         if (seen_ != nullptr) {
             seen_->record(directory->path, directory->identity);
+            seen_->keep_if_large(directory);
         }
         auto& s = engine_.state;
         s.depth = depth;

@@ -111,6 +111,31 @@ TEST(TreeCommands, AfterACheckTheListsStandOnTheCheckedDirectoryWithoutReadingIt
     EXPECT_EQ(rig.control<QListView>("File1")->model()->rowCount(), 2);   // a.txt, new.txt
 }
 
+// A large directory the walk has just read is shown again, under the prompt, as read.
+TEST(TreeCommands, ACheckShowsALargeDirectoryWithoutReadingItAgain) {
+    WindowRig rig;
+    const std::string tree = rig.data + "/tree";
+    make_tree(tree, {"a.txt", "big/"});
+    for (int i = 0; i < 1000; ++i) {
+        write_file(tree + "/big/f" + std::to_string(i));
+    }
+    rig.show();
+    rig.double_click_dir1("tree");
+    BoxAnswerer answerer({BoxAction::Ok, BoxAction::Cancel}); // store; keep the new file
+    QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    write_file(tree + "/big/new.txt", "new");
+    rig.platform.forget_opens();
+
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(box_lines(answerer),
+              (Lines{"Query: O.K to CREATE archive", "Query: O.K to delete redundant files"}));
+    ASSERT_EQ(answerer.seen.size(), 2u);
+    // The walk opened it from its parent; nothing reads it by its path again.
+    EXPECT_EQ(rig.platform.opens_of(tree + "/big"), 0);
+    EXPECT_TRUE(fs::exists(tree + "/big/new.txt"));
+}
+
 TEST(TreeCommands, ScanTreeWithAnotherEntryHighlightedDoesNothing) {
     WindowRig rig;
     const std::string tree = rig.data + "/tree";
