@@ -137,6 +137,11 @@ bool SnapshotReader::read_line(std::string_view& line) {
             return true;
         }
         searched = end_ - begin_;
+        if (searched > kLongestLine) {
+            fail(line_text(line_number_ + 1) + " is longer than " +
+                 std::to_string(kLongestLine >> 20) +
+                 " MiB without a line break: no path or name is that long");
+        }
         if (!fill()) {
             if (begin_ == end_) {
                 return false;

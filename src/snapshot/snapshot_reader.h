@@ -65,6 +65,9 @@ class SnapshotReader {
   private:
     enum class Expect { BlockStart, PathLine, Names, End };
     static constexpr std::size_t kReadSize = std::size_t{1} << 20;
+    // Far longer than any path a walk writes (a Windows path of 32,767 characters takes less
+    // than 100 KiB): a longer line is no snapshot's, and is refused before it is held whole.
+    static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
 
     bool read_line(std::string_view& line);
     bool fill();

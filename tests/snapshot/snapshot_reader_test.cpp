@@ -1,8 +1,11 @@
 #include "snapshot/snapshot_reader.h"
 #include "support/case_blind_platform.h"
+#include "support/forwarding_platform.h"
 #include "support/temp_tree.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,55 @@ TEST(SnapshotReader, ReadsFilesLargerThanItsBufferAndSeeksBack) {
     std::string_view first;
     ASSERT_TRUE(reader.next_name(first));
     EXPECT_EQ(first, "file0");
+}
+
+// A file of zeros without a line break, as a sparse file of any size reads while taking no
+// room on the disk: its first line would never end.
+class ZerosPlatform final : public ForwardingPlatform {
+  public:
+    explicit ZerosPlatform(std::size_t size) : ForwardingPlatform(kPlatform), size_(size) {}
+
+    std::unique_ptr<InputFile> open_snapshot(const std::string&) const override {
+        return std::make_unique<Zeros>(size_, served_);
+    }
+    std::size_t served() const { return served_; }
+
+  private:
+    class Zeros final : public InputFile {
+      public:
+        Zeros(std::size_t size, std::size_t& served) : left_(size), served_(served) {}
+        std::size_t read(char* data, std::size_t size) override {
+            const std::size_t given = std::min(size, left_);
+            std::fill_n(data, given, '\0');
+            left_ -= given;
+            served_ += given;
+            return given;
+        }
+        void seek(std::uint64_t) override {}
+
+      private:
+        std::size_t left_;
+        std::size_t& served_;
+    };
+
+    std::size_t size_;
+    mutable std::size_t served_ = 0;
+};
+
+// However large the file, a line that outgrows any path or name is refused as soon as it
+// does, instead of being held whole in memory until the file ends.
+TEST(SnapshotReader, RefusesALineLongerThanAnyPathBeforeReadingItWhole) {
+    const std::size_t size = std::size_t{256} << 20;
+    const ZerosPlatform zeros(size);
+    try {
+        SnapshotReader reader(zeros, "/d/T.1", kArchiveRole);
+        (void)reader.next_block();
+        FAIL() << "accepted";
+    } catch (const SnapshotError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("line 1 is longer than"), std::string::npos)
+            << failure.what();
+    }
+    EXPECT_LT(zeros.served(), size / 8);
 }
 
 } // namespace
