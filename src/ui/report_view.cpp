@@ -3,6 +3,7 @@
 #include "core/flag_scope.h"
 #include "ui/display_text.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -42,9 +43,32 @@ bool cr_ends_line(const char* bytes, std::size_t cr, std::size_t size) {
     return !(cr + 2 < size && bytes[cr + 1] == '\r' && bytes[cr + 2] == '\n');
 }
 
+// What assistive tools learn of the pane before the user enters it: the report's text as
+// its value, as the text box would give it, so that the report can be read without a click.
+class AccessibleReportView final : public QAccessibleWidget {
+  public:
+    explicit AccessibleReportView(ReportView* view)
+        : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) {
+            return static_cast<const ReportView*>(widget())->shown_text();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+// Qt's accessibility cache owns what this makes.
+QAccessibleInterface* accessible_report_view(const QString&, QObject* object) {
+    auto* view = dynamic_cast<ReportView*>(object);
+    return view != nullptr ? new AccessibleReportView(view) : nullptr;
+}
+
 } // namespace
 
 ReportView::ReportView(QWidget* parent) : QAbstractScrollArea(parent) {
+    // Installed once however many views there are: the same factory is not added twice.
+    QAccessible::installFactory(accessible_report_view);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

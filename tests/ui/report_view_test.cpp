@@ -4,6 +4,7 @@
 #include "ui/widget_surface.h"
 #include "window_rig.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -126,6 +127,20 @@ TEST(PaneLines, AReplacedReportIsShownFromItsTopAndEndsEditing) {
     EXPECT_EQ(rig.pane->verticalScrollBar()->value(), 0);
     // The edits went with the report they were made in.
     EXPECT_EQ(rig.surface.read_report(), "new report\r\n");
+}
+
+// Assistive tools read the report from the line view as from the text box, before the user
+// enters the pane.
+TEST(PaneLines, AssistiveToolsReadTheReportWithoutEnteringThePane) {
+    PaneRig rig;
+    rig.pane->setAccessibleName(QStringLiteral("Report"));
+    rig.surface.replace_report("first\r\nsecond\r\n");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(rig.pane);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::EditableText);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Report"));
+    EXPECT_EQ(accessible->text(QAccessible::Value), QStringLiteral("first\nsecond\n"));
+    EXPECT_FALSE(rig.pane->editing());
 }
 
 TEST(PaneLines, TheLineViewAndTheTextBoxLookTheSameAtTheTopAndAtTheBottom) {
