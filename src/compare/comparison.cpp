@@ -1,5 +1,7 @@
 #include "compare/comparison.h"
 
+#include "compare/sorted_merge.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -64,35 +66,38 @@ template <class List> bool sorted_by_bytes(const List& entries) {
     return true;
 }
 
-// Two lists in byte order, as a walk writes every directory's names, are compared in one
-// pass side by side: no table to build, and each list's findings come in its own order.
-// Repeated entries stand together there; each is found or lacking like the others.
-template <class List> Findings findings_of_sorted(const List& stored, const List& current) {
-    Findings findings;
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < stored.size() && j < current.size()) {
-        const std::string_view a = stored[i];
-        const std::string_view b = current[j];
-        if (a < b) {
-            findings.missing.push_back(i++);
-        } else if (b < a) {
-            findings.redundant.push_back(j++);
-        } else {
-            while (i < stored.size() && std::string_view(stored[i]) == a) {
-                ++i;
-            }
-            while (j < current.size() && std::string_view(current[j]) == b) {
-                ++j;
-            }
+// A list already known to be in byte order, gone through by position.
+template <class List> class SortedSide {
+  public:
+    explicit SortedSide(const List& list) : list_(list) {}
+
+    bool at_end() const { return at_ == list_.size(); }
+    bool in_order() const { return true; }
+    std::string_view name() const { return list_[at_]; }
+    std::size_t place() const { return at_; }
+    void advance() { ++at_; }
+    void pass_over_run() {
+        const std::string_view run = list_[at_];
+        while (!at_end() && std::string_view(list_[at_]) == run) {
+            ++at_;
         }
     }
-    for (; i < stored.size(); ++i) {
-        findings.missing.push_back(i);
-    }
-    for (; j < current.size(); ++j) {
-        findings.redundant.push_back(j);
-    }
+
+  private:
+    const List& list_;
+    std::size_t at_ = 0;
+};
+
+// Two lists in byte order are compared in one pass side by side: no table to build, and each
+// list's findings come in its own order.
+template <class List> Findings findings_of_sorted(const List& stored, const List& current) {
+    Findings findings;
+    SortedSide<List> stored_side(stored);
+    SortedSide<List> current_side(current);
+    merge_in_byte_order(
+        stored_side, current_side,
+        [&findings](const SortedSide<List>& side) { findings.missing.push_back(side.place()); },
+        [&findings](const SortedSide<List>& side) { findings.redundant.push_back(side.place()); });
     return findings;
 }
 

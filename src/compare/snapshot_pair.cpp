@@ -1,6 +1,7 @@
 #include "compare/snapshot_pair.h"
 
 #include "compare/comparison.h"
+#include "compare/sorted_merge.h"
 #include "snapshot/snapshot_reader.h"
 
 #include <optional>
@@ -29,29 +30,27 @@ class NameStream {
             at_end_ = true;
             return;
         }
+        take(next);
+    }
+
+    // Moves past every name equal to the one it stands on: those need no copy.
+    void pass_over_run() {
+        std::string_view next;
+        while (read(next)) {
+            if (next != std::string_view(name_)) {
+                take(next);
+                return;
+            }
+        }
+        at_end_ = true;
+    }
+
+  private:
+    void take(std::string_view next) {
         in_order_ = in_order_ && !(next < std::string_view(name_));
         name_.assign(next);
     }
 
-    // Moves past every name equal to run.
-    void pass_over(std::string_view run) {
-        while (!at_end_ && std::string_view(name_) == run) {
-            advance();
-        }
-    }
-
-    // Adds the names left to names; false when they are out of order.
-    bool drain_into(NameList& names) {
-        for (; !at_end_; advance()) {
-            if (!in_order_) {
-                return false;
-            }
-            names.push_back(name_);
-        }
-        return in_order_;
-    }
-
-  private:
     bool read(std::string_view& next) {
         if (failure_ == nullptr) {
             return reader_.next_name(next);
@@ -155,36 +154,20 @@ class SideBySide {
 
     enum class Merged { Done, OutOfOrder, JunkFailed };
 
-    // The two blocks side by side, as the comparison of sorted lists goes through them: runs
-    // of one name are found or lacking together. Names out of order stop it.
+    // The two blocks side by side, as the comparison of sorted lists goes through them.
     Merged merge_blocks_in_byte_order() {
         NameStream stored(stored_, nullptr);
         NameStream current(*current_, &current_failure_);
-        while (!stored.at_end() && !current.at_end()) {
-            if (!stored.in_order() || !current.in_order()) {
-                return Merged::OutOfOrder;
-            }
-            const int order = stored.name().compare(current.name());
-            if (order < 0) {
-                block_missing_.push_back(stored.name());
-                stored.advance();
-            } else if (order > 0) {
-                block_redundant_.push_back(current.name());
-                current.advance();
-            } else {
-                run_.assign(stored.name());
-                stored.pass_over(run_);
-                current.pass_over(run_);
-            }
-        }
-        if (!stored.drain_into(block_missing_)) {
-            return Merged::OutOfOrder;
-        }
+        const bool merged = merge_in_byte_order(
+            stored, current,
+            [this](const NameStream& side) { block_missing_.push_back(side.name()); },
+            [this](const NameStream& side) { block_redundant_.push_back(side.name()); });
+        // A junk file that failed ended its side early: what was told of it is of no use.
         if (current_failure_) {
             in_step_ = false;
             return Merged::JunkFailed;
         }
-        return current.drain_into(block_redundant_) ? Merged::Done : Merged::OutOfOrder;
+        return merged ? Merged::Done : Merged::OutOfOrder;
     }
 
     // Both readers back at the start of their blocks' names; false when the junk file cannot
@@ -251,7 +234,6 @@ class SideBySide {
     NameList current_names_;
     NameList block_missing_;
     NameList block_redundant_;
-    std::string run_;
     SnapshotPair pair_;
 };
 
