@@ -199,6 +199,10 @@ class Platform {
     virtual std::error_code copy_file(const std::string& from, const std::string& to) const = 0;
     // True when both paths name the same existing file.
     virtual bool same_file(const std::string& a, const std::string& b) const = 0;
+
+    // How often the calling thread has so far had to wait for the system (for the disk,
+    // mostly); nullopt where the system does not count it.
+    virtual std::optional<std::uint64_t> thread_waits() const { return std::nullopt; }
 };
 
 } // namespace arborin

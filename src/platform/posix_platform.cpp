@@ -4,6 +4,7 @@
 #include "platform/posix_io.h"
 
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace arborin {
 
@@ -95,6 +96,17 @@ bool PosixPlatform::same_file(const std::string& a, const std::string& b) const 
     struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The thread's voluntary switches: each time it blocked, for the disk above all.
+std::optional<std::uint64_t> PosixPlatform::thread_waits() const {
+#ifdef RUSAGE_THREAD
+    struct rusage usage {};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
+        return static_cast<std::uint64_t>(usage.ru_nvcsw);
+    }
+#endif
+    return std::nullopt;
 }
 
 } // namespace arborin

@@ -1,6 +1,7 @@
 #include "snapshot/tree_walker.h"
 
 #include "platform/paths.h"
+#include "snapshot/cache_warmer.h"
 
 #include <condition_variable>
 #include <exception>
@@ -43,9 +44,10 @@ Level read_child(const Level& parent, std::string_view name, char sep,
 }
 
 // The order of a walk, whoever reads its directories: descend(parent, name) gives the level
-// of a subdirectory, which the walk enters at once.
+// of a subdirectory, which the walk enters at once. A position given moves with the walk.
 template <class Descend>
-void walk_levels(Level root, int max_depth, char sep, Descend descend, TreeVisitor& visitor) {
+void walk_levels(Level root, int max_depth, char sep, Descend descend, TreeVisitor& visitor,
+                 WalkPosition* position = nullptr) {
     std::vector<Level> levels;
     levels.reserve(static_cast<std::size_t>(max_depth) + 1);
     levels.push_back(std::move(root));
@@ -62,11 +64,17 @@ void walk_levels(Level root, int max_depth, char sep, Descend descend, TreeVisit
                                                   std::to_string(max_depth) +
                                                   " levels below its start: " + child);
             }
+            if (position != nullptr) {
+                position->step_down(depth + 1, static_cast<std::uint32_t>(here.next_child));
+            }
             levels.push_back(descend(here, name));
             visitor.entered(levels.back().listing, depth + 1);
             continue;
         }
         levels.pop_back();
+        if (position != nullptr && depth > 0) {
+            position->step_up(depth - 1);
+        }
         if (!levels.empty()) {
             Level& parent = levels.back();
             ++parent.next_child;
@@ -248,12 +256,21 @@ void walk_tree(const Platform& platform, const std::string& start, int max_depth
             return;
         }
     }
+    // Once the walk finds itself waiting for the disk, a warmer reads the far end of the tree
+    // meanwhile. Declared before the warmer, the position outlives it; the warmer is stopped
+    // and joined however the walk ends.
+    WalkPosition position(max_depth);
+    DiskWaits waits(platform);
+    std::optional<CacheWarmer> warmer;
     walk_levels(
         Level{std::move(root), std::move(root_listing)}, max_depth, sep,
         [&](const Level& parent, std::string_view name) {
+            if (!warmer && waits.walk_waits_for_disk()) {
+                warmer.emplace(platform, start, max_depth, position);
+            }
             return read_child(parent, name, sep, read);
         },
-        visitor);
+        visitor, &position);
 }
 
 } // namespace arborin

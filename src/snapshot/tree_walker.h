@@ -42,6 +42,10 @@ inline constexpr std::size_t kReadAheadBytes = std::size_t{4} << 20;
 // keeps open, so that no path is looked up twice. A subdirectory more than max_depth levels
 // below the start throws FileServiceError, as does any directory that cannot be read.
 //
+// Reading for itself, a walk that finds itself waiting for the disk has the directories it
+// reaches last read meanwhile on a second thread, which only fills the system's cache (see
+// CacheWarmer): nothing the visitor is told changes.
+//
 // Read ahead, the visitor is still told everything in the same order on the calling thread,
 // and a failure of the reader is thrown there when the walk reaches the directory where it
 // happened. A failure of the visitor stops the reader before walk_tree returns.

@@ -51,6 +51,7 @@ class ForwardingPlatform : public Platform {
     bool same_file(const std::string& a, const std::string& b) const override {
         return real_.same_file(a, b);
     }
+    std::optional<std::uint64_t> thread_waits() const override { return real_.thread_waits(); }
 
   private:
     const Platform& real_;
