@@ -40,9 +40,10 @@ std::string_view NameList::at(std::size_t index) const {
 }
 
 void NameList::push_back(std::string_view name) {
-    // Places hold 32-bit offsets: far beyond the names of any one directory.
+    // Places hold 32-bit offsets: far beyond the names of any one directory, or all the
+    // names in which two snapshots of a tree differ.
     if (pool_.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::length_error("the names of one directory exceed 4 GiB");
+        throw std::length_error("a list of names exceeds 4 GiB, more than it can hold");
     }
     places_.push_back(
         {static_cast<std::uint32_t>(pool_.size()), static_cast<std::uint32_t>(name.size())});
