@@ -91,7 +91,7 @@ class Engine {
     void reset_progress();
 
     class StoringVisitor;
-    bool store_tree_recording(SeenDirectories* seen);
+    bool store_tree_recording(SeenDirectories* seen, Durability durability);
 
     // The data directory's lock for one command; nothing, after an Error box, when another
     // process holds it or it cannot be taken.

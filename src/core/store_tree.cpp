@@ -83,12 +83,13 @@ class Engine::StoringVisitor final : public TreeVisitor {
 };
 
 bool Engine::store_tree() {
-    return store_tree_recording(nullptr);
+    return store_tree_recording(nullptr, Durability::Lasting);
 }
 
 std::optional<SeenDirectories> Engine::store_tree_seeing() {
     SeenDirectories seen;
-    if (!store_tree_recording(&seen)) {
+    // The check's junk file is read back at once and written anew by the next check.
+    if (!store_tree_recording(&seen, Durability::Scratch)) {
         return std::nullopt;
     }
     return seen;
@@ -97,7 +98,7 @@ std::optional<SeenDirectories> Engine::store_tree_seeing() {
 // Walks the tree under Dir1's open directory, moving both lists from directory to directory,
 // and writes one block per directory into target_file. The target is replaced only when the
 // walk has succeeded: a walk that fails or is killed leaves it as it was.
-bool Engine::store_tree_recording(SeenDirectories* seen) {
+bool Engine::store_tree_recording(SeenDirectories* seen, Durability durability) {
     auto& s = state;
     s.store_ok = true;
     const FlagScope walking(s.busy);
@@ -114,7 +115,7 @@ bool Engine::store_tree_recording(SeenDirectories* seen) {
     };
     ListingPtr start_listing;
     try {
-        SnapshotWriter out(platform_.replace_file(s.target_file));
+        SnapshotWriter out(platform_.replace_file(s.target_file, durability));
         StoringVisitor visitor(*this, out, seen, start_listing);
         walk_tree(platform_, start, kMaxDepth, read, visitor);
         out.close();

@@ -147,6 +147,12 @@ struct PathStyle {
     bool names_are_unicode = false;
 };
 
+// How a replaced file is committed. A file the user keeps reaches the disk before it takes the
+// former one's place, so that a crash leaves the one or the other whole. A scratch file, which
+// the command that writes it reads back and the next command writes anew, need not wait for
+// the disk.
+enum class Durability { Lasting, Scratch };
+
 // The operating-system layer: the only code that includes OS headers.
 // One implementation per platform; the engine sees only this interface.
 class Platform {
@@ -185,7 +191,8 @@ class Platform {
     virtual std::unique_ptr<InputFile> open_snapshot(const std::string& path) const = 0;
     // Starts replacing a file (or creating it). Throws FileServiceError when the scratch
     // file cannot be created or something other than a regular file stands in the way.
-    virtual std::unique_ptr<Replacement> replace_file(const std::string& path) const = 0;
+    virtual std::unique_ptr<Replacement> replace_file(const std::string& path,
+                                                      Durability durability) const = 0;
     // Removes scratch files that a replacement killed before it ended left in a directory.
     virtual void remove_stale_replacements(const std::string& directory) const = 0;
 

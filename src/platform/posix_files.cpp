@@ -72,8 +72,8 @@ std::string scratch_name(const std::string& directory) {
 
 class PosixReplacement final : public Replacement {
   public:
-    explicit PosixReplacement(std::string target)
-        : target_(std::move(target)), directory_(directory_of(target_)) {
+    PosixReplacement(std::string target, Durability durability)
+        : target_(std::move(target)), directory_(directory_of(target_)), durability_(durability) {
         struct stat st {};
         std::optional<mode_t> former_mode;
         if (::lstat(target_.c_str(), &st) == 0) {
@@ -101,7 +101,8 @@ class PosixReplacement final : public Replacement {
     void write(std::string_view bytes) override { write_all(fd_.get(), bytes, target_); }
 
     void commit() override {
-        if (::fsync(fd_.get()) != 0) {
+        const bool lasting = durability_ == Durability::Lasting;
+        if (lasting && ::fsync(fd_.get()) != 0) {
             throw FileServiceError(target_, last_error(), "cannot write");
         }
         if (::close(fd_.release()) != 0) {
@@ -111,7 +112,9 @@ class PosixReplacement final : public Replacement {
             throw FileServiceError(target_, last_error(), "cannot replace");
         }
         committed_ = true;
-        sync_directory(directory_);
+        if (lasting) {
+            sync_directory(directory_);
+        }
     }
 
   private:
@@ -132,6 +135,7 @@ class PosixReplacement final : public Replacement {
     std::string target_;
     std::string directory_;
     std::string scratch_;
+    Durability durability_;
     Fd fd_;
     bool committed_ = false;
 };
@@ -165,8 +169,8 @@ std::unique_ptr<InputFile> open_snapshot_file(const std::string& path) {
     return std::make_unique<PosixInputFile>(std::move(fd), path);
 }
 
-std::unique_ptr<Replacement> start_replacement(const std::string& path) {
-    return std::make_unique<PosixReplacement>(path);
+std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability) {
+    return std::make_unique<PosixReplacement>(path, durability);
 }
 
 void remove_stale_replacements_in(const std::string& directory) {

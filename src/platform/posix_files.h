@@ -5,7 +5,7 @@
 namespace arborin::posix {
 
 std::unique_ptr<InputFile> open_snapshot_file(const std::string& path);
-std::unique_ptr<Replacement> start_replacement(const std::string& path);
+std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability);
 void remove_stale_replacements_in(const std::string& directory);
 std::unique_ptr<DirectoryLock> try_lock_directory(const std::string& directory);
 

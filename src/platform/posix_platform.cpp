@@ -69,8 +69,9 @@ std::unique_ptr<InputFile> PosixPlatform::open_snapshot(const std::string& path)
     return posix::open_snapshot_file(path);
 }
 
-std::unique_ptr<Replacement> PosixPlatform::replace_file(const std::string& path) const {
-    return posix::start_replacement(path);
+std::unique_ptr<Replacement> PosixPlatform::replace_file(const std::string& path,
+                                                         Durability durability) const {
+    return posix::start_replacement(path, durability);
 }
 
 void PosixPlatform::remove_stale_replacements(const std::string& directory) const {

@@ -72,8 +72,8 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 class Win32Replacement final : public Replacement {
   public:
-    explicit Win32Replacement(std::string target)
-        : target_(std::move(target)), wide_target_(long_path(target_)) {
+    Win32Replacement(std::string target, Durability durability)
+        : target_(std::move(target)), wide_target_(long_path(target_)), durability_(durability) {
         former_attributes_ = attributes_of(wide_target_, target_);
         if (former_attributes_ && (*former_attributes_ & (FILE_ATTRIBUTE_DIRECTORY |
                                                           FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
@@ -102,7 +102,8 @@ class Win32Replacement final : public Replacement {
     }
 
     void commit() override {
-        if (!::FlushFileBuffers(handle_.get())) {
+        const bool lasting = durability_ == Durability::Lasting;
+        if (lasting && !::FlushFileBuffers(handle_.get())) {
             throw FileServiceError(target_, last_error(), "cannot write");
         }
         handle_.reset();
@@ -115,8 +116,9 @@ class Win32Replacement final : public Replacement {
                                   *former_attributes_ & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
             throw FileServiceError(target_, last_error(), "cannot replace");
         }
-        if (!::MoveFileExW(wide_scratch_.c_str(), wide_target_.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD move_flags =
+            MOVEFILE_REPLACE_EXISTING | (lasting ? MOVEFILE_WRITE_THROUGH : DWORD{0});
+        if (!::MoveFileExW(wide_scratch_.c_str(), wide_target_.c_str(), move_flags)) {
             const auto error = last_error();
             if (read_only) {
                 ::SetFileAttributesW(wide_target_.c_str(), *former_attributes_);
@@ -153,6 +155,7 @@ class Win32Replacement final : public Replacement {
 
     std::string target_;
     std::wstring wide_target_;
+    Durability durability_;
     std::optional<DWORD> former_attributes_;
     std::string scratch_;
     std::wstring wide_scratch_;
@@ -197,8 +200,8 @@ std::unique_ptr<InputFile> open_snapshot_file(const std::string& path) {
     return std::make_unique<Win32InputFile>(std::move(handle), path);
 }
 
-std::unique_ptr<Replacement> start_replacement(const std::string& path) {
-    return std::make_unique<Win32Replacement>(path);
+std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability) {
+    return std::make_unique<Win32Replacement>(path, durability);
 }
 
 void remove_stale_replacements_in(const std::string& directory) {

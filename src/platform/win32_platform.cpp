@@ -201,8 +201,9 @@ std::unique_ptr<InputFile> Win32Platform::open_snapshot(const std::string& path)
     return win32::open_snapshot_file(path);
 }
 
-std::unique_ptr<Replacement> Win32Platform::replace_file(const std::string& path) const {
-    return win32::start_replacement(path);
+std::unique_ptr<Replacement> Win32Platform::replace_file(const std::string& path,
+                                                         Durability durability) const {
+    return win32::start_replacement(path, durability);
 }
 
 void Win32Platform::remove_stale_replacements(const std::string& directory) const {

@@ -31,7 +31,8 @@ class Win32Platform final : public Platform {
     std::optional<EntryKind> entry_kind(const std::string& path) const override;
 
     std::unique_ptr<InputFile> open_snapshot(const std::string& path) const override;
-    std::unique_ptr<Replacement> replace_file(const std::string& path) const override;
+    std::unique_ptr<Replacement> replace_file(const std::string& path,
+                                              Durability durability) const override;
     void remove_stale_replacements(const std::string& directory) const override;
     std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override;
 

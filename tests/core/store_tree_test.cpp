@@ -1,4 +1,5 @@
 #include "support/engine_rig.h"
+#include "support/forwarding_platform.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,41 @@ TEST(StoringFlow, StoresAfterOkAndReportsTheArchive) {
     EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
     EXPECT_EQ(rig.surface.report, "before");
     EXPECT_EQ(rig.surface.light, Light::Green);
+}
+
+// The platform, noting how each file it replaces is to be committed.
+class DurabilityNoting final : public testing::ForwardingPlatform {
+  public:
+    using ForwardingPlatform::ForwardingPlatform;
+    std::unique_ptr<Replacement> replace_file(const std::string& path,
+                                              Durability durability) const override {
+        asked.emplace_back(path, durability);
+        return ForwardingPlatform::replace_file(path, durability);
+    }
+    mutable std::vector<std::pair<std::string, Durability>> asked;
+};
+
+// An archive reaches the disk before it takes the former one's place; the junk file, which
+// the check reads back at once, does not wait for the disk.
+TEST(StoringFlow, OnlyTheArchiveWaitsForTheDisk) {
+    const DurabilityNoting* noting = nullptr;
+    EngineRig rig([&noting](const Platform& native) {
+        auto made = std::make_unique<DurabilityNoting>(native);
+        noting = made.get();
+        return made;
+    });
+    const std::string tree = rig.scratch / "DATA";
+    testing::make_tree(tree, {"a.txt"});
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(tree);
+    const std::string archive = engine.state.archive_name;
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    engine.Command4_Click();
+    EXPECT_EQ(rig.surface.light, Light::Green);
+    const std::vector<std::pair<std::string, Durability>> expected{
+        {archive, Durability::Lasting}, {engine.state.junk_file, Durability::Scratch}};
+    EXPECT_EQ(noting->asked, expected);
 }
 
 TEST(StoringFlow, ADataDirectoryStoredListsTheArchiveItselfButNoScratchFile) {

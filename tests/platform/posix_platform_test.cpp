@@ -70,27 +70,31 @@ TEST(PosixPlatform, OpensASubdirectoryOnlyWhenItIsOne) {
     EXPECT_TRUE(handle->remove_subdirectory("file"));
 }
 
-// A replacement appears only when committed; dropped, it leaves no trace.
+// A replacement appears only when committed, lasting or scratch; dropped, it leaves no trace.
 TEST(PosixPlatform, ReplacesAFileOnlyWhenCommitted) {
-    TempDir dir;
-    const std::string target = dir / "archive";
-    write_file(target, "former");
-    const NativePlatform platform;
-    {
-        auto dropped = platform.replace_file(target);
-        dropped->write("half");
+    for (const auto durability : {Durability::Lasting, Durability::Scratch}) {
+        TempDir dir;
+        const std::string target = dir / "archive";
+        write_file(target, "former");
+        const NativePlatform platform;
+        {
+            auto dropped = platform.replace_file(target, durability);
+            dropped->write("half");
+        }
+        EXPECT_EQ(read_file(target), "former");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+        auto kept = platform.replace_file(target, durability);
+        kept->write("new");
+        EXPECT_EQ(read_file(target), "former");
+        kept->commit();
+        EXPECT_EQ(read_file(target), "new");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+        fs::create_directory(dir / "a-directory");
+        EXPECT_THROW((void)platform.replace_file(dir / "a-directory", durability),
+                     FileServiceError);
     }
-    EXPECT_EQ(read_file(target), "former");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
-
-    auto kept = platform.replace_file(target);
-    kept->write("new");
-    EXPECT_EQ(read_file(target), "former");
-    kept->commit();
-    EXPECT_EQ(read_file(target), "new");
-
-    fs::create_directory(dir / "a-directory");
-    EXPECT_THROW((void)platform.replace_file(dir / "a-directory"), FileServiceError);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ std::string read_all(InputFile& file) {
 }
 
 void store(const Platform& platform, const std::string& path, std::string_view content) {
-    const auto replacement = platform.replace_file(path);
+    const auto replacement = platform.replace_file(path, Durability::Lasting);
     replacement->write(content);
     replacement->commit();
 }
@@ -356,7 +356,7 @@ TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
     set_attributes(dir / "archive", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     const NativePlatform platform;
     {
-        const auto replacement = platform.replace_file(dir / "archive");
+        const auto replacement = platform.replace_file(dir / "archive", Durability::Lasting);
         replacement->write("new");
         EXPECT_EQ(read_file(dir.path() / "archive"), "old");
         EXPECT_EQ(scratch_files_in(dir.str()).size(), 1U);
@@ -369,7 +369,7 @@ TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
     EXPECT_NE(marks & FILE_ATTRIBUTE_HIDDEN, 0U);
 
     {
-        const auto dropped = platform.replace_file(dir / "fresh");
+        const auto dropped = platform.replace_file(dir / "fresh", Durability::Lasting);
         dropped->write("never");
     }
     EXPECT_FALSE(exists(dir / "fresh"));
@@ -377,8 +377,15 @@ TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
     store(platform, dir / "fresh", "made");
     EXPECT_EQ(read_file(dir.path() / "fresh"), "made");
 
+    // A scratch replacement, which does not wait for the disk, takes the same place.
+    const auto scratch = platform.replace_file(dir / "archive", Durability::Scratch);
+    scratch->write("scratch");
+    scratch->commit();
+    EXPECT_EQ(read_file(dir.path() / "archive"), "scratch");
+    EXPECT_NE(attributes_of(dir / "archive") & FILE_ATTRIBUTE_READONLY, 0U);
+
     make_tree(dir.path(), {"sub/"});
-    EXPECT_THROW(platform.replace_file(dir / "sub"), FileServiceError);
+    EXPECT_THROW(platform.replace_file(dir / "sub", Durability::Lasting), FileServiceError);
 }
 
 TEST(Win32Platform, RemovesOnlyStaleScratchFiles) {

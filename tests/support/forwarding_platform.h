@@ -33,8 +33,9 @@ class ForwardingPlatform : public Platform {
     std::unique_ptr<InputFile> open_snapshot(const std::string& path) const override {
         return real_.open_snapshot(path);
     }
-    std::unique_ptr<Replacement> replace_file(const std::string& path) const override {
-        return real_.replace_file(path);
+    std::unique_ptr<Replacement> replace_file(const std::string& path,
+                                              Durability durability) const override {
+        return real_.replace_file(path, durability);
     }
     void remove_stale_replacements(const std::string& directory) const override {
         real_.remove_stale_replacements(directory);
