@@ -1,6 +1,5 @@
 #include "snapshot/cache_warmer.h"
 
-#include "platform/paths.h"
 #include "snapshot/name_list.h"
 
 #include <exception>
@@ -24,17 +23,16 @@ class SubdirectoryNames final : public EntrySink {
 
 struct WarmedLevel {
     std::unique_ptr<DirectoryHandle> handle;
-    std::string path;
     NameList subdirs;
     std::size_t left = 0; // the subdirectories not yet taken, from the last one backwards
 };
 
-WarmedLevel read_level(std::unique_ptr<DirectoryHandle> handle, std::string path) {
+WarmedLevel read_level(std::unique_ptr<DirectoryHandle> handle) {
     SubdirectoryNames sink;
     handle->list_into(sink);
     sink.names.sort_by_bytes();
     const std::size_t count = sink.names.size();
-    return {std::move(handle), std::move(path), std::move(sink.names), count};
+    return {std::move(handle), std::move(sink.names), count};
 }
 
 } // namespace
@@ -68,11 +66,10 @@ std::size_t CacheWarmer::finish() {
 }
 
 void CacheWarmer::run(const std::stop_token& stop) {
-    const char sep = platform_.separator();
     std::vector<WarmedLevel> levels;
     std::vector<std::uint32_t> places; // where the directory about to be read stands
     try {
-        levels.push_back(read_level(platform_.open_directory(start_), start_));
+        levels.push_back(read_level(platform_.open_directory(start_)));
         ++directories_read_;
         while (!levels.empty() && !stop.stop_requested()) {
             WarmedLevel& here = levels.back();
@@ -83,7 +80,8 @@ void CacheWarmer::run(const std::stop_token& stop) {
             }
             const std::string_view name = here.subdirs[--here.left];
             places.push_back(static_cast<std::uint32_t>(here.left + 1));
-            // Everything still to come lies before this directory in walk order.
+            // The walk has left this directory behind, and all that is left here comes before
+            // it in walk order: the warmer has met the walk.
             if (walk_.done_with(places)) {
                 return;
             }
@@ -95,9 +93,8 @@ void CacheWarmer::run(const std::stop_token& stop) {
             if (!opened.handle) {
                 continue;
             }
-            std::string path = join_path(here.path, name, sep);
             try {
-                levels.push_back(read_level(std::move(opened.handle), std::move(path)));
+                levels.push_back(read_level(std::move(opened.handle)));
                 ++directories_read_;
             } catch (const std::exception&) {
                 // Unreadable here, unreadable to the walk, which tells it.
