@@ -1,6 +1,6 @@
 #include "snapshot/cache_warmer.h"
 
-#include "snapshot/name_list.h"
+#include "snapshot/listing.h"
 
 #include <exception>
 #include <system_error>
@@ -9,30 +9,18 @@ namespace arborin {
 
 namespace {
 
-// A directory's subdirectories as a listing has them, in the same order: the warmer's
-// places are the walk's.
-class SubdirectoryNames final : public EntrySink {
-  public:
-    void add(std::string_view name, EntryKind kind, bool hidden) override {
-        if (kind == EntryKind::Directory && !hidden) {
-            names.push_back(name);
-        }
-    }
-    NameList names;
-};
-
 struct WarmedLevel {
     std::unique_ptr<DirectoryHandle> handle;
     NameList subdirs;
     std::size_t left = 0; // the subdirectories not yet taken, from the last one backwards
 };
 
+// A directory's subdirectories as the walk's listing has them, so that the warmer's places
+// are the walk's.
 WarmedLevel read_level(std::unique_ptr<DirectoryHandle> handle) {
-    SubdirectoryNames sink;
-    handle->list_into(sink);
-    sink.names.sort_by_bytes();
-    const std::size_t count = sink.names.size();
-    return {std::move(handle), std::move(sink.names), count};
+    NameList subdirs = read_subdirectory_names(*handle);
+    const std::size_t count = subdirs.size();
+    return {std::move(handle), std::move(subdirs), count};
 }
 
 } // namespace

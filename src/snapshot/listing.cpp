@@ -6,30 +6,56 @@ namespace arborin {
 
 namespace {
 
+// Which of a listing's lists takes an entry, if any.
+enum class ListedAs { Nothing, Subdirectory, File };
+
+ListedAs listed_as(EntryKind kind, bool hidden) {
+    if (hidden) {
+        return ListedAs::Nothing;
+    }
+    switch (kind) {
+    case EntryKind::Directory:
+        return ListedAs::Subdirectory;
+    case EntryKind::File:
+    case EntryKind::Link:
+        return ListedAs::File;
+    case EntryKind::System:
+        break;
+    }
+    return ListedAs::Nothing;
+}
+
 // Sorts the entries of a listing into its lists as they are read.
 class ListingSink final : public EntrySink {
   public:
     explicit ListingSink(Listing& listing) : listing_(listing) {}
 
     void add(std::string_view name, EntryKind kind, bool hidden) override {
-        if (hidden) {
-            return;
-        }
-        switch (kind) {
-        case EntryKind::Directory:
+        switch (listed_as(kind, hidden)) {
+        case ListedAs::Subdirectory:
             listing_.subdirs.push_back(name);
             break;
-        case EntryKind::File:
-        case EntryKind::Link:
+        case ListedAs::File:
             listing_.files.push_back(name);
             break;
-        case EntryKind::System:
+        case ListedAs::Nothing:
             break;
         }
     }
 
   private:
     Listing& listing_;
+};
+
+// Keeps only the names a listing takes as subdirectories.
+class SubdirectorySink final : public EntrySink {
+  public:
+    void add(std::string_view name, EntryKind kind, bool hidden) override {
+        if (listed_as(kind, hidden) == ListedAs::Subdirectory) {
+            names.push_back(name);
+        }
+    }
+    NameList names;
 };
 
 } // namespace
@@ -50,6 +76,13 @@ ListingPtr read_listing(const DirectoryHandle& directory, const std::string& pat
     listing->subdirs.sort_by_bytes();
     listing->files.sort_by_bytes();
     return listing;
+}
+
+NameList read_subdirectory_names(const DirectoryHandle& directory) {
+    SubdirectorySink sink;
+    directory.list_into(sink);
+    sink.names.sort_by_bytes();
+    return std::move(sink.names);
 }
 
 ListingPtr empty_listing(const std::string& path) {

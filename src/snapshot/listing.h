@@ -32,6 +32,10 @@ enum class TakeIdentity { No, Yes };
 ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path,
                         TakeIdentity take_identity = TakeIdentity::No);
 
+// The subdirectories of a directory already open, exactly as a listing of it has them, without
+// keeping its files.
+NameList read_subdirectory_names(const DirectoryHandle& directory);
+
 // An empty listing for a directory that could not be read.
 ListingPtr empty_listing(const std::string& path);
 

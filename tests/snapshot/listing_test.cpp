@@ -58,6 +58,8 @@ TEST(Listing, SortsEntriesIntoItsListsAndLeavesOutHiddenAndSystemOnes) {
     EXPECT_EQ(listing->path, "/w/d");
     EXPECT_EQ(strings_of(listing->subdirs), (Names{"Adir", "zdir"}));
     EXPECT_EQ(strings_of(listing->files), (Names{"B.txt", "a-link", "b.txt"}));
+    // The subdirectories alone come as the listing has them.
+    EXPECT_EQ(strings_of(read_subdirectory_names(directory)), (Names{"Adir", "zdir"}));
     // The identity may cost a system call: it is taken only when asked for.
     EXPECT_EQ(directory.identity_asked, 0);
     EXPECT_EQ(read_listing(directory, "/w/d", TakeIdentity::Yes)->identity, (FileIdentity{7, 42}));
