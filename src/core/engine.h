@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace arborin {
@@ -36,9 +37,15 @@ class Engine {
     void yellow();
     void green();
 
-    // Writes the snapshot of the tree under Dir1's open directory into target_file. False
-    // when the walk failed, after its Error box; store_ok tells the same.
-    bool store_tree();
+    // How a store ended: stored or not (store_ok tells the same) and, once stored, why the
+    // system could not confirm that the new file reached the disk, if it could not.
+    struct StoreOutcome {
+        bool stored = false;
+        std::error_code unconfirmed;
+    };
+    // Writes the snapshot of the tree under Dir1's open directory into target_file. Not
+    // stored when the walk failed, after its Error box.
+    StoreOutcome store_tree();
     // The same walk, also recording which directory stood at each path it wrote, for the
     // check that deletes on the snapshot's word. Nothing when the walk failed.
     std::optional<SeenDirectories> store_tree_seeing();
@@ -91,7 +98,9 @@ class Engine {
     void reset_progress();
 
     class StoringVisitor;
-    bool store_tree_recording(SeenDirectories* seen, Durability durability);
+    StoreOutcome store_tree_recording(SeenDirectories* seen, Durability durability);
+    void tell_durability_unconfirmed(const std::error_code& cause);
+    std::optional<FileIdentity> data_directory_identity() const;
 
     // The data directory's lock for one command; nothing, after an Error box, when another
     // process holds it or it cannot be taken.
@@ -105,8 +114,11 @@ class Engine {
     void checking_flow_from_walk();
 
     // True when Dir1's open directory has an archive and is its highlighted entry, as a
-    // double-click leaves it: the only selection that is checked.
-    bool selection_checkable() const;
+    // double-click leaves it: the only selection that is checked. An archive whose existence
+    // cannot be tested is told, with the cause, and turns the light red.
+    bool selection_checkable();
+    // An Error box whose text and cause also go into the report, below what it holds.
+    void tell_error(const std::string& message, const std::string& cause);
 
     // Moves both lists to a directory (raising Dir1's Change) and repaints. Throws
     // FileServiceError when the directory cannot be opened.

@@ -82,14 +82,24 @@ class Engine::StoringVisitor final : public TreeVisitor {
     ListingPtr& start_listing_;
 };
 
-bool Engine::store_tree() {
+// Which directory the data directory is, to be known wherever a walk meets it. One that cannot
+// be opened cannot be read by a walk either: there is nothing to leave out.
+std::optional<FileIdentity> Engine::data_directory_identity() const {
+    try {
+        return platform_.open_directory(state.home_dir)->identity();
+    } catch (const FileServiceError&) {
+        return std::nullopt;
+    }
+}
+
+Engine::StoreOutcome Engine::store_tree() {
     return store_tree_recording(nullptr, Durability::Lasting);
 }
 
 std::optional<SeenDirectories> Engine::store_tree_seeing() {
     SeenDirectories seen;
     // The check's junk file is read back at once and written anew by the next check.
-    if (!store_tree_recording(&seen, Durability::Scratch)) {
+    if (!store_tree_recording(&seen, Durability::Scratch).stored) {
         return std::nullopt;
     }
     return seen;
@@ -98,27 +108,30 @@ std::optional<SeenDirectories> Engine::store_tree_seeing() {
 // Walks the tree under Dir1's open directory, moving both lists from directory to directory,
 // and writes one block per directory into target_file. The target is replaced only when the
 // walk has succeeded: a walk that fails or is killed leaves it as it was.
-bool Engine::store_tree_recording(SeenDirectories* seen, Durability durability) {
+Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durability durability) {
     auto& s = state;
     s.store_ok = true;
     const FlagScope walking(s.busy);
     const std::string start = Dir1.path();
-    const OwnFiles own(s.home_dir, std::string(last_component(s.junk_file, sep())),
-                       std::string(last_component(s.target_file, sep())), sep(), names_);
+    const OwnFiles own(data_directory_identity(), start,
+                       {std::string(last_component(s.junk_file, sep())),
+                        std::string(last_component(s.ini_store, sep()))},
+                       names_);
     // The identity costs a status call per directory: taken only for a check that needs it.
     // Read ahead, it would run on the walk's reader thread: it touches only what is its own or
     // read-only.
     const auto take_identity = seen != nullptr ? TakeIdentity::Yes : TakeIdentity::No;
     const auto read = [&own, take_identity](const DirectoryHandle& directory,
                                             const std::string& path) {
-        return own.leave_out(read_listing(directory, path, take_identity));
+        return own.read(directory, path, take_identity);
     };
     ListingPtr start_listing;
+    std::error_code unconfirmed;
     try {
         SnapshotWriter out(platform_.replace_file(s.target_file, durability));
         StoringVisitor visitor(*this, out, seen, start_listing);
         walk_tree(platform_, start, kMaxDepth, read, visitor);
-        out.close();
+        unconfirmed = out.close();
         surface_.set_progress_value(0);
     } catch (const std::exception& failure) {
         // The unfinished snapshot's scratch file is gone with the writer; the target is
@@ -135,7 +148,7 @@ bool Engine::store_tree_recording(SeenDirectories* seen, Durability durability) 
             File1.show(start_listing);
         }
     }
-    return s.store_ok;
+    return {s.store_ok, unconfirmed};
 }
 
 } // namespace arborin

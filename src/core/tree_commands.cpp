@@ -49,11 +49,25 @@ void Engine::storing_flow() {
     }
     s.target_file = s.archive_name;
     yellow();
-    if (!store_tree()) {
+    const StoreOutcome outcome = store_tree();
+    if (!outcome.stored) {
         return;
     }
     green();
     surface_.replace_report("Tree stored in file " + s.archive_name);
+    if (outcome.unconfirmed) {
+        tell_durability_unconfirmed(outcome.unconfirmed);
+    }
+}
+
+// The new archive stands in place and the former one is gone: the store has happened, though
+// a crash before the system writes its directory out might still bring the former one back.
+void Engine::tell_durability_unconfirmed(const std::error_code& cause) {
+    surface_.append_text(state.nl);
+    surface_.append_line("The archive " + state.archive_name +
+                         " has been replaced , but the system could not confirm that it is "
+                         "safely on the disk : " +
+                         cause.message() + " .");
 }
 
 // Archives are shared by directories of one name at one depth: before one directory's store
@@ -73,9 +87,26 @@ void Engine::tell_whose_archive_is_replaced() {
     }
 }
 
-bool Engine::selection_checkable() const {
-    return archive_exists(platform_, state.archive_name) &&
-           Dir1.list(Dir1.list_index()) == Dir1.path();
+bool Engine::selection_checkable() {
+    const auto& s = state;
+    if (s.archive_name.empty() || Dir1.list(Dir1.list_index()) != Dir1.path()) {
+        return false;
+    }
+    const auto archive = platform_.test_existence(s.archive_name, false);
+    if (archive.error) {
+        red();
+        tell_error("The archive " + s.archive_name +
+                       " cannot be examined , so nothing is checked .",
+                   archive.error.message());
+        return false;
+    }
+    return archive.exists;
+}
+
+void Engine::tell_error(const std::string& message, const std::string& cause) {
+    surface_.append_text(state.nl);
+    surface_.append_line(cause.empty() ? message : message + " " + cause);
+    surface_.error_box(message, cause);
 }
 
 void Engine::Command4_Click() {

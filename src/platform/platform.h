@@ -70,15 +70,21 @@ class Replacement {
     virtual ~Replacement() = default;
     // Throws FileServiceError (a full disk among others).
     virtual void write(std::string_view bytes) = 0;
-    // Makes the new content durable and puts it in the file's place. Throws FileServiceError.
-    virtual void commit() = 0;
+    // Makes the new content durable and puts it in the file's place. Throws FileServiceError
+    // when the file was not replaced. Once the new content stands in the file's place, a
+    // failure to make that durable is returned instead (empty when it is durable): the
+    // replacement has happened and the caller must not tell it as failed.
+    [[nodiscard]] virtual std::error_code commit() = 0;
 };
 
 // Takes the entries of a directory one at a time; a name is valid only during its call.
+// The number is the entry's number on its file system as the listing tells it (the inode),
+// or 0 where the listing tells none: it narrows a search for a known entry, and only an
+// identity proves one.
 class EntrySink {
   public:
     virtual ~EntrySink() = default;
-    virtual void add(std::string_view name, EntryKind kind, bool hidden) = 0;
+    virtual void add(std::string_view name, EntryKind kind, bool hidden, std::uint64_t number) = 0;
 };
 
 // An open directory, for going down a tree and deleting in it without ever following a
@@ -99,13 +105,17 @@ class DirectoryHandle {
     std::vector<DirEntry> list() const {
         struct Collected final : EntrySink {
             std::vector<DirEntry> entries;
-            void add(std::string_view name, EntryKind kind, bool hidden) override {
+            void add(std::string_view name, EntryKind kind, bool hidden, std::uint64_t) override {
                 entries.push_back({std::string(name), kind, hidden});
             }
         } collected;
         list_into(collected);
         return std::move(collected.entries);
     }
+
+    // The identity of an entry, itself, not what a link in its place points to: a status call
+    // on the entry. Throws FileServiceError when it cannot be taken.
+    virtual FileIdentity entry_identity(std::string_view name) const = 0;
 
     // A subdirectory as it is now. Fails with too_many_symbolic_link_levels when the name is
     // a link, not_a_directory when it is something else, and, unless mount points are
@@ -177,9 +187,20 @@ class Platform {
     // The fixed data directory used when the legacy marker file stands in the working directory.
     virtual std::string fixed_data_directory() const = 0;
 
-    // True when the path names an entry that is neither hidden nor a system file:
-    // plain, files only; with the directory option, directories too. An empty path names nothing.
-    virtual bool file_exists(std::string_view path, bool directory_option = false) const = 0;
+    // Whether the path names an entry that is neither hidden nor a system file: plain, files
+    // only; with the directory option, directories too. An empty path names nothing. The error
+    // tells why the test could not be made at all (a disk that fails, a directory on the path
+    // that cannot be searched); an entry or a directory on its path that is simply absent is
+    // no error.
+    struct Existence {
+        bool exists = false;
+        std::error_code error;
+    };
+    virtual Existence test_existence(std::string_view path, bool directory_option) const = 0;
+    // The same test where a failure counts as absence.
+    bool file_exists(std::string_view path, bool directory_option = false) const {
+        return test_existence(path, directory_option).exists;
+    }
 
     // Opens a directory; a link in its place is not followed. Throws FileServiceError.
     virtual std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const = 0;

@@ -104,9 +104,18 @@ class PosixDirectory final : public DirectoryHandle {
             for (long at = 0; at < got;) {
                 const auto* ent = reinterpret_cast<const LinuxDirent64*>(buffer.get() + at);
                 at += ent->d_reclen;
-                add_entry(sink, ent->d_name, ent->d_type);
+                add_entry(sink, ent->d_name, ent->d_type, ent->d_ino);
             }
         }
+    }
+
+    FileIdentity entry_identity(std::string_view name) const override {
+        const std::string child(name);
+        struct stat st {};
+        if (::fstatat(fd_.get(), child.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            throw FileServiceError(join_path(path_, name, '/'), last_error(), "cannot read");
+        }
+        return {st.st_dev, st.st_ino};
     }
 
     Opened open_subdirectory(std::string_view name, MountPoints mount_points) const override {
@@ -159,7 +168,8 @@ class PosixDirectory final : public DirectoryHandle {
         return {};
     }
 
-    void add_entry(EntrySink& sink, const char* raw_name, unsigned char type) const {
+    void add_entry(EntrySink& sink, const char* raw_name, unsigned char type,
+                   std::uint64_t number) const {
         const std::string_view name(raw_name);
         if (name == "." || name == "..") {
             return;
@@ -173,7 +183,7 @@ class PosixDirectory final : public DirectoryHandle {
             kind = kind_of_mode(st.st_mode);
         }
         // Linux has no hidden attribute: a leading point is a habit of display, not a mark.
-        sink.add(name, *kind, false);
+        sink.add(name, *kind, false, number);
     }
 
     Fd fd_;

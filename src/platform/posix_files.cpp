@@ -53,11 +53,12 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
     }
 }
 
-void sync_directory(const std::string& directory) {
+std::error_code sync_directory(const std::string& directory) {
     Fd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir || ::fsync(dir.get()) != 0) {
-        throw FileServiceError(directory, last_error(), "cannot make the new entry durable in");
+        return last_error();
     }
+    return {};
 }
 
 // A scratch name no other process picks at the same moment: the process and a random
@@ -100,7 +101,7 @@ class PosixReplacement final : public Replacement {
 
     void write(std::string_view bytes) override { write_all(fd_.get(), bytes, target_); }
 
-    void commit() override {
+    std::error_code commit() override {
         const bool lasting = durability_ == Durability::Lasting;
         if (lasting && ::fsync(fd_.get()) != 0) {
             throw FileServiceError(target_, last_error(), "cannot write");
@@ -112,9 +113,7 @@ class PosixReplacement final : public Replacement {
             throw FileServiceError(target_, last_error(), "cannot replace");
         }
         committed_ = true;
-        if (lasting) {
-            sync_directory(directory_);
-        }
+        return lasting ? sync_directory(directory_) : std::error_code();
     }
 
   private:

@@ -42,15 +42,24 @@ std::string PosixPlatform::fixed_data_directory() const {
     return *locations_.fixed_data_directory;
 }
 
-bool PosixPlatform::file_exists(std::string_view path, bool directory_option) const {
+Platform::Existence PosixPlatform::test_existence(std::string_view path,
+                                                  bool directory_option) const {
     if (path.empty()) {
-        return false;
+        return {};
     }
     std::string name(path);
     while (name.size() > 1 && name.back() == '/') {
         name.pop_back();
     }
-    return counts_as_existing(entry_kind(name).value_or(EntryKind::System), directory_option);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) {
+        const auto error = posix::last_error();
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+            return {};
+        }
+        return {false, error};
+    }
+    return {counts_as_existing(posix::kind_of_mode(st.st_mode), directory_option), {}};
 }
 
 std::unique_ptr<DirectoryHandle> PosixPlatform::open_directory(const std::string& path) const {

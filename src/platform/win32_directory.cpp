@@ -122,8 +122,10 @@ class Win32Directory final : public DirectoryHandle {
         // Aligned for the records the system writes into it.
         std::vector<std::uint64_t> buffer(kListBufferSize / sizeof(std::uint64_t));
         std::string name; // each name in UTF-8, in one buffer for all
-        // The first call starts from the beginning, so that a handle can be listed again.
-        auto info_class = FileFullDirectoryRestartInfo;
+        // The first call starts from the beginning, so that a handle can be listed again. The
+        // records with file ids tell each entry's number, which finds a known directory among
+        // the entries without opening each.
+        auto info_class = FileIdBothDirectoryRestartInfo;
         for (;;) {
             if (!::GetFileInformationByHandleEx(handle_.get(), info_class, buffer.data(),
                                                 static_cast<DWORD>(kListBufferSize))) {
@@ -133,10 +135,10 @@ class Win32Directory final : public DirectoryHandle {
                 }
                 throw FileServiceError(path_, windows_error(code), "cannot read directory");
             }
-            info_class = FileFullDirectoryInfo;
+            info_class = FileIdBothDirectoryInfo;
             const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
             for (;;) {
-                const auto* record = reinterpret_cast<const FILE_FULL_DIR_INFO*>(bytes);
+                const auto* record = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes);
                 add_entry(sink, record, name);
                 if (record->NextEntryOffset == 0) {
                     break;
@@ -144,6 +146,18 @@ class Win32Directory final : public DirectoryHandle {
                 bytes += record->NextEntryOffset;
             }
         }
+    }
+
+    FileIdentity entry_identity(std::string_view name) const override {
+        const auto opened = open_relative(handle_.get(), name, path_, 0, 0);
+        if (!opened.handle) {
+            throw FileServiceError(join_path(path_, name, '\\'), opened.error, "cannot read");
+        }
+        const auto info = information_of(opened.handle.get());
+        if (!info) {
+            throw FileServiceError(join_path(path_, name, '\\'), last_error(), "cannot read");
+        }
+        return identity_of(*info);
     }
 
     Opened open_subdirectory(std::string_view name, MountPoints mount_points) const override {
@@ -207,14 +221,15 @@ class Win32Directory final : public DirectoryHandle {
     }
 
   private:
-    void add_entry(EntrySink& sink, const FILE_FULL_DIR_INFO* record, std::string& name) const {
+    void add_entry(EntrySink& sink, const FILE_ID_BOTH_DIR_INFO* record, std::string& name) const {
         const std::wstring_view wide(record->FileName, record->FileNameLength / sizeof(wchar_t));
         if (wide == L"." || wide == L"..") {
             return;
         }
         to_utf8(wide, path_, name);
         const DWORD attributes = record->FileAttributes;
-        sink.add(name, kind_of_attributes(attributes), hidden_by_attributes(attributes));
+        sink.add(name, kind_of_attributes(attributes), hidden_by_attributes(attributes),
+                 static_cast<std::uint64_t>(record->FileId.QuadPart));
     }
 
     Handle handle_;

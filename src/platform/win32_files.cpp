@@ -101,7 +101,7 @@ class Win32Replacement final : public Replacement {
         }
     }
 
-    void commit() override {
+    std::error_code commit() override {
         const bool lasting = durability_ == Durability::Lasting;
         if (lasting && !::FlushFileBuffers(handle_.get())) {
             throw FileServiceError(target_, last_error(), "cannot write");
@@ -129,6 +129,8 @@ class Win32Replacement final : public Replacement {
         if (read_only && !::SetFileAttributesW(wide_target_.c_str(), *former_attributes_)) {
             throw FileServiceError(target_, last_error(), "cannot mark read-only");
         }
+        // Written through, the move is durable once it returns.
+        return {};
     }
 
   private:

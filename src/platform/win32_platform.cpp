@@ -37,8 +37,28 @@ template <typename Call> std::wstring system_text(Call call) {
     }
 }
 
+// Why an entry's attributes could not be read: nothing when the entry, or a directory on its
+// path, is simply absent or the path cannot name one.
+std::error_code absence_or_failure(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+        return {};
+    default:
+        return win32::windows_error(code);
+    }
+}
+
 // The attributes of the entry itself, a reparse point not followed; nullopt when it cannot be
-// examined (it does not exist, or its name cannot be a Windows name).
+// examined (it does not exist, or its name cannot be a Windows name), with the reason left as
+// the thread's last error.
 std::optional<DWORD> attributes_of(std::string_view path) {
     std::string name(path);
     // "C:\dir\" names the same directory as "C:\dir"; a root keeps its backslash.
@@ -52,6 +72,7 @@ std::optional<DWORD> attributes_of(std::string_view path) {
         }
         return attributes;
     } catch (const FileServiceError&) {
+        ::SetLastError(ERROR_INVALID_NAME);
         return std::nullopt;
     }
 }
@@ -174,15 +195,19 @@ std::string Win32Platform::fixed_data_directory() const {
     return *locations_.fixed_data_directory;
 }
 
-bool Win32Platform::file_exists(std::string_view path, bool directory_option) const {
+Platform::Existence Win32Platform::test_existence(std::string_view path,
+                                                  bool directory_option) const {
     if (path.empty()) {
-        return false;
+        return {};
     }
     const auto attributes = attributes_of(path);
-    if (!attributes || win32::hidden_by_attributes(*attributes)) {
-        return false;
+    if (!attributes) {
+        return {false, absence_or_failure(::GetLastError())};
     }
-    return counts_as_existing(win32::kind_of_attributes(*attributes), directory_option);
+    if (win32::hidden_by_attributes(*attributes)) {
+        return {};
+    }
+    return {counts_as_existing(win32::kind_of_attributes(*attributes), directory_option), {}};
 }
 
 std::unique_ptr<DirectoryHandle> Win32Platform::open_directory(const std::string& path) const {

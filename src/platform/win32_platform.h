@@ -26,7 +26,7 @@ class Win32Platform final : public Platform {
     std::optional<std::string> windows_directory() const override;
     std::string fixed_data_directory() const override;
 
-    bool file_exists(std::string_view path, bool directory_option) const override;
+    Existence test_existence(std::string_view path, bool directory_option) const override;
     std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const override;
     std::optional<EntryKind> entry_kind(const std::string& path) const override;
 

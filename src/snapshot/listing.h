@@ -28,9 +28,12 @@ ListingPtr read_listing(const Platform& platform, const std::string& path);
 // Whether a reading takes the directory's identity, which may cost a system call.
 enum class TakeIdentity { No, Yes };
 
-// The listing of a directory already open.
+// The listing of a directory already open. A subdirectory that is the directory left_out, if
+// given, is not listed: found by the numbers the listing tells, it costs a status call only
+// for an entry whose number matches.
 ListingPtr read_listing(const DirectoryHandle& directory, const std::string& path,
-                        TakeIdentity take_identity = TakeIdentity::No);
+                        TakeIdentity take_identity = TakeIdentity::No,
+                        const FileIdentity* left_out = nullptr);
 
 // The subdirectories of a directory already open, exactly as a listing of it has them, without
 // keeping its files.

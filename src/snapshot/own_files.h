@@ -7,39 +7,46 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace arborin {
 
 // The program's own files, which no snapshot may list: otherwise a check would report them
-// and offer to delete them. In the data directory the scratch files (the junk file, the lock
-// file, replacements under way) are left out; when the data directory lies inside the walked
-// tree it is left out whole, archives and ini store included. An archive written into the
-// walked data directory lists itself, as it stands there once the walk has ended. Where
-// names ignore case, the data directory and these files are found whatever the case of the
-// walk's spelling.
+// and offer to delete them. The data directory is known by its identity, however a walk
+// reaches it (a link in the path, a bind mount, another case of its name): met below the start
+// of a walk, it is left out whole; as the start itself, its own entries are (archives, the
+// junk file, the lock, scratch files and the ini store), and whatever else it holds is listed.
 class OwnFiles {
   public:
-    OwnFiles(std::string data_dir, std::string junk_name, std::string target_name, char sep,
-             NameMatch names = {});
+    // The names of the data directory's own entries besides archives, the lock and scratch
+    // files.
+    struct Names {
+        std::string junk_file;
+        std::string ini_store;
+    };
 
+    // data_dir is nullopt when the data directory could not be opened: no walk can then
+    // read it either.
+    OwnFiles(std::optional<FileIdentity> data_dir, std::string start, const Names& names,
+             NameMatch match = {});
+
+    // Reads a directory of a walk from the start as a snapshot records it.
+    ListingPtr read(const DirectoryHandle& directory, const std::string& path,
+                    TakeIdentity take_identity) const;
+
+    // Whether a file of the data directory is the program's own.
+    bool is_own_file(std::string_view name) const;
     bool is_scratch(std::string_view name) const;
 
-    // The listing as a snapshot records it: the same listing when the program's files are
-    // not in it, else a copy without them.
-    ListingPtr leave_out(ListingPtr listing) const;
-
   private:
-    bool is_data_dir(std::string_view path_key) const;
-    std::optional<std::string_view> data_dir_child(std::string_view path_key) const;
-    bool lists_target(const NameList& files) const;
+    bool is_own_subdirectory(std::string_view name) const;
+    ListingPtr without_own_entries(const ListingPtr& listing) const;
 
-    NameMatch names_;
-    char sep_;
+    std::optional<FileIdentity> data_dir_;
+    std::string start_;
+    NameMatch match_;
     // Keys: the names themselves where names are matched byte for byte.
-    std::string data_dir_key_;
     std::string junk_key_;
-    std::string target_name_; // as spelled: it may be added to the data directory's listing
+    std::string ini_store_key_;
     std::string lock_key_;
     std::string replacement_key_;
 };

@@ -27,9 +27,9 @@ void SnapshotWriter::flush() {
     buffer_.clear();
 }
 
-void SnapshotWriter::close() {
+std::error_code SnapshotWriter::close() {
     flush();
-    file_->commit();
+    return file_->commit();
 }
 
 } // namespace arborin

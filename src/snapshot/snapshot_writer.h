@@ -20,8 +20,9 @@ class SnapshotWriter {
     // Opens a directory block: an empty line, then the path line.
     void begin_block(std::string_view path_line);
     void write_line(std::string_view line);
-    // Writes what is buffered and puts the complete file in place.
-    void close();
+    // Writes what is buffered and puts the complete file in place. Returns why the file in
+    // place could not be made durable, as Replacement::commit() does.
+    [[nodiscard]] std::error_code close();
 
   private:
     void flush();

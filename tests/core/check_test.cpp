@@ -1,3 +1,4 @@
+#include "support/forwarding_platform.h"
 #include "support/tree_rig.h"
 
 #include <functional>
@@ -409,6 +410,57 @@ TEST_F(CheckTest, FileCheckStoppedByABadBlockPutsTheListsAndTheBarBack) {
     EXPECT_EQ(surface.value, 0);
     EXPECT_EQ(surface.max, 100);
     expect_lists_at_tree();
+}
+
+} // namespace
+} // namespace arborin::testing
+
+namespace arborin::testing {
+namespace {
+
+// The platform, whose existence test of one path fails as a failing disk makes it fail.
+class ExistenceFailing final : public ForwardingPlatform {
+  public:
+    using ForwardingPlatform::ForwardingPlatform;
+    Existence test_existence(std::string_view path, bool directory_option) const override {
+        if (path == failing) {
+            return {false, std::make_error_code(std::errc::io_error)};
+        }
+        return ForwardingPlatform::test_existence(path, directory_option);
+    }
+    std::string failing;
+};
+
+// An archive whose existence cannot be tested stops ScanTree with an Error box, the cause in
+// the report too and a red light, never in silence under the light of the last command.
+TEST(CheckStart, AnArchiveThatCannotBeExaminedIsToldWithTheCause) {
+    ExistenceFailing* failing = nullptr;
+    EngineRig rig([&failing](const Platform& native) {
+        auto made = std::make_unique<ExistenceFailing>(native);
+        failing = made.get();
+        return made;
+    });
+    const std::string tree = rig.scratch / "tree";
+    make_tree(tree, {"a.txt"});
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(tree);
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    ASSERT_EQ(rig.surface.light, Light::Green);
+
+    failing->failing = engine.state.archive_name;
+    rig.surface.boxes.clear();
+    engine.Command4_Click();
+    const std::string message = "The archive " + engine.state.archive_name +
+                                " cannot be examined , so nothing is checked .";
+    const std::string cause = std::make_error_code(std::errc::io_error).message();
+    ASSERT_EQ(rig.surface.boxes.size(), 1u);
+    EXPECT_EQ(rig.surface.boxes[0].message, message);
+    EXPECT_EQ(rig.surface.boxes[0].detail, cause);
+    EXPECT_TRUE(rig.surface.report.ends_with(crlf_lines({message + " " + cause})))
+        << rig.surface.report;
+    EXPECT_EQ(rig.surface.light, Light::Red);
+    EXPECT_FALSE(engine.state.busy);
 }
 
 } // namespace

@@ -139,18 +139,16 @@ TEST_F(DataDirectory, InsideTheCheckedTreeKeepsEveryArchive) {
     EXPECT_EQ(surface.report.find("redundant"), std::string::npos) << surface.report;
 }
 
-// Checked as a tree of its own, the data directory leaves out only its scratch files.
-TEST_F(DataDirectory, CheckedItselfLeavesOutOnlyTheScratchFiles) {
+// Checked as a tree of its own, the data directory lists only the user's entries: its
+// archives, scratch files and ini store are the program's.
+TEST_F(DataDirectory, CheckedItselfListsOnlyTheUsersEntries) {
     tree = rig.data;
     make_tree(tree, {"notes.txt"});
     engine.Dir1.set_path(rig.scratch.str()); // the lists start on the data directory
     store();
     check();
     EXPECT_EQ(surface.light, Light::Green) << surface.report;
-    const std::string junk = read_file(engine.state.junk_file);
-    EXPECT_EQ(junk,
-              crlf_lines({"", rig.data, fs::path(engine.state.archive_name).filename().string(),
-                          "notes.txt", "", rig.data + "/windows"}));
+    EXPECT_EQ(read_file(engine.state.junk_file), crlf_lines({"", rig.data, "notes.txt"}));
 }
 
 // A data directory that cannot hold the lock file is named with the cause.

@@ -251,18 +251,60 @@ TEST(StoringFlow, OnlyTheArchiveWaitsForTheDisk) {
     EXPECT_EQ(noting->asked, expected);
 }
 
-TEST(StoringFlow, ADataDirectoryStoredListsTheArchiveItselfButNoScratchFile) {
+// The platform, whose replacements stand in place but cannot be confirmed durable.
+class UnconfirmedDurability final : public testing::ForwardingPlatform {
+  public:
+    using ForwardingPlatform::ForwardingPlatform;
+    std::unique_ptr<Replacement> replace_file(const std::string& path,
+                                              Durability durability) const override {
+        struct Unconfirmed final : Replacement {
+            std::unique_ptr<Replacement> real;
+            void write(std::string_view bytes) override { real->write(bytes); }
+            std::error_code commit() override {
+                if (const auto error = real->commit()) {
+                    return error;
+                }
+                return std::make_error_code(std::errc::io_error);
+            }
+        };
+        auto made = std::make_unique<Unconfirmed>();
+        made->real = ForwardingPlatform::replace_file(path, durability);
+        return made;
+    }
+};
+
+// A new archive in place whose flush the system could not confirm is told as stored, with
+// that doubt, never as a failed store.
+TEST(StoringFlow, AnArchiveInPlaceButNotConfirmedDurableIsToldAsStored) {
+    EngineRig rig(
+        [](const Platform& native) { return std::make_unique<UnconfirmedDurability>(native); });
+    const std::string tree = rig.scratch / "DATA";
+    testing::make_tree(tree, {"a.txt"});
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(tree);
+    const std::string archive = engine.state.archive_name;
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
+    EXPECT_EQ(rig.surface.light, Light::Green);
+    EXPECT_EQ(rig.surface.report,
+              "Tree stored in file " + archive + "\r\n" + "The archive " + archive +
+                  " has been replaced , but the system could not confirm that it is safely on "
+                  "the disk : " +
+                  std::make_error_code(std::errc::io_error).message() + " .\r\n");
+    EXPECT_EQ(rig.surface.boxes.size(), 1u); // the question only
+}
+
+TEST(StoringFlow, ADataDirectoryStoredListsNeitherItsArchivesNorAReplacementUnderWay) {
     EngineRig rig;
     testing::make_tree(rig.data, {"notes.txt"});
     Engine& engine = rig.start();
     engine.Dir1.set_path(rig.scratch.str());
     engine.Dir1.set_path(rig.data); // opening it names its archive inside it
     const std::string archive = engine.state.archive_name;
-    const std::string archive_file = fs::path(archive).filename().string();
     engine.Command1_Click();
     const std::string first = read_file(archive);
-    EXPECT_EQ(first, crlf_lines({"", rig.data, archive_file, "notes.txt", "",
-                                 below(rig.data, "windows")}));
+    EXPECT_EQ(first, crlf_lines({"", rig.data, "notes.txt"}));
     engine.Command1_Click(); // the replacement under way is not listed
     EXPECT_EQ(read_file(archive), first);
 }

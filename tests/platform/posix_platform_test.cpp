@@ -87,7 +87,7 @@ TEST(PosixPlatform, ReplacesAFileOnlyWhenCommitted) {
         auto kept = platform.replace_file(target, durability);
         kept->write("new");
         EXPECT_EQ(read_file(target), "former");
-        kept->commit();
+        EXPECT_FALSE(kept->commit());
         EXPECT_EQ(read_file(target), "new");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 

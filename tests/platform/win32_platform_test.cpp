@@ -42,7 +42,7 @@ std::string read_all(InputFile& file) {
 void store(const Platform& platform, const std::string& path, std::string_view content) {
     const auto replacement = platform.replace_file(path, Durability::Lasting);
     replacement->write(content);
-    replacement->commit();
+    EXPECT_FALSE(replacement->commit());
 }
 
 std::vector<std::string> scratch_files_in(const std::string& directory) {
@@ -360,7 +360,7 @@ TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
         replacement->write("new");
         EXPECT_EQ(read_file(dir.path() / "archive"), "old");
         EXPECT_EQ(scratch_files_in(dir.str()).size(), 1U);
-        replacement->commit();
+        EXPECT_FALSE(replacement->commit());
     }
     EXPECT_EQ(read_file(dir.path() / "archive"), "new");
     EXPECT_TRUE(scratch_files_in(dir.str()).empty());
@@ -380,7 +380,7 @@ TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
     // A scratch replacement, which does not wait for the disk, takes the same place.
     const auto scratch = platform.replace_file(dir / "archive", Durability::Scratch);
     scratch->write("scratch");
-    scratch->commit();
+    EXPECT_FALSE(scratch->commit());
     EXPECT_EQ(read_file(dir.path() / "archive"), "scratch");
     EXPECT_NE(attributes_of(dir / "archive") & FILE_ATTRIBUTE_READONLY, 0U);
 

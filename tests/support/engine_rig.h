@@ -28,7 +28,10 @@ struct EngineRig {
     MemorySurface surface;
     std::unique_ptr<Engine> engine;
 
-    explicit EngineRig(const Wrap& wrap = {}) : platform(make_locations()) {
+    explicit EngineRig(const Wrap& wrap = {}) : EngineRig("home", wrap) {}
+    // The data directory elsewhere below the scratch root.
+    EngineRig(std::string_view data_below_scratch, const Wrap& wrap)
+        : data(scratch / data_below_scratch), platform(make_locations()) {
         fs::create_directories(data);
         fs::create_directories(sys);
         if (wrap) {

@@ -21,8 +21,8 @@ class ForwardingPlatform : public Platform {
         return real_.windows_directory();
     }
     std::string fixed_data_directory() const override { return real_.fixed_data_directory(); }
-    bool file_exists(std::string_view path, bool directory_option) const override {
-        return real_.file_exists(path, directory_option);
+    Existence test_existence(std::string_view path, bool directory_option) const override {
+        return real_.test_existence(path, directory_option);
     }
     std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const override {
         return real_.open_directory(path);
