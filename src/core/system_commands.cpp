@@ -12,6 +12,25 @@ constexpr std::string_view kIniFilesNotCopied = "Some ini files could not be cop
 constexpr std::string_view kNoSystemDirectory =
     "The system directory cannot be found , so the system commands cannot run .";
 
+// The report line for a file that was not copied. Neither a link nor any other entry that is
+// not a regular file is ever read or replaced: the line names it and says which.
+std::string copy_problem(const std::string& from, const std::string& to, const CopyResult& result) {
+    using Refusal = CopyResult::Refusal;
+    switch (result.refusal) {
+    case Refusal::SourceIsLink:
+        return from + " is a symbolic link : not copied";
+    case Refusal::SourceIsNotAFile:
+        return from + " is not a regular file : not copied";
+    case Refusal::DestinationIsLink:
+        return to + " is a symbolic link : not replaced";
+    case Refusal::DestinationIsNotAFile:
+        return to + " is not a regular file : not replaced";
+    case Refusal::None:
+        break;
+    }
+    return from + " could not be copied to " + to + ": " + result.error.message();
+}
+
 } // namespace
 
 void Engine::move_lists(const std::string& directory) {
@@ -30,9 +49,9 @@ std::vector<std::string> Engine::copy_listed_files(const std::string& destinatio
         if (platform_.same_file(state.target_file, state.line_buf)) {
             continue;
         }
-        if (const auto ec = platform_.copy_file(state.target_file, state.line_buf)) {
-            problems.push_back(state.target_file + " could not be copied to " + state.line_buf +
-                               ": " + ec.message());
+        const CopyResult result = platform_.copy_file(state.target_file, state.line_buf);
+        if (!result.copied()) {
+            problems.push_back(copy_problem(state.target_file, state.line_buf, result));
         }
     }
     return problems;
@@ -132,6 +151,8 @@ void Engine::Command2_Click() {
     if (!lock) {
         return;
     }
+    // The ini store lies in the data directory, whose lock is ours now.
+    platform_.remove_stale_replacements(state.ini_store);
     const bool go_on = moving_lists([this] {
         const bool store = surface_.query("O.K to STORE ini files") == Answer::Ok;
         finish_ini_phase(store ? store_ini_files() : IniPhase{});
@@ -150,6 +171,8 @@ void Engine::Command3_Click() {
     if (!lock) {
         return;
     }
+    // The ini store lies in the data directory, whose lock is ours now.
+    platform_.remove_stale_replacements(state.ini_store);
     const bool go_on = moving_lists([this] {
         File1.set_pattern("*.*");
         move_lists(state.win_dir);

@@ -11,11 +11,14 @@ OwnFiles::OwnFiles(std::string data_dir, std::string junk_name, std::string targ
       lock_key_(names_.key(kLockFileName)), replacement_key_(names_.key(kReplacementPrefix)) {}
 
 bool OwnFiles::is_scratch(std::string_view name) const {
+    if (is_scratch_file_name(name)) {
+        return true;
+    }
     if (names_.by_bytes()) {
-        return name == junk_key_ || name == lock_key_ || name.starts_with(replacement_key_);
+        return name == junk_key_ || name == lock_key_;
     }
     const std::string key = names_.key(name);
-    return key == junk_key_ || key == lock_key_ || key.starts_with(replacement_key_);
+    return key == junk_key_ || key == lock_key_;
 }
 
 bool OwnFiles::is_data_dir(std::string_view path_key) const {

@@ -55,9 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      "/w/data",
                      {"windows"},
-                     {".arborin-new-1", "arborin.lock", "junk.tmp", "x.1"},
+                     {".arborin-new-1-0123456789abcdef.tmp", ".arborin-new-notes", "arborin.lock",
+                      "junk.tmp", "x.1"},
                      {"windows"},
-                     {"tree.3", "x.1"}},
+                     {".arborin-new-notes", "tree.3", "x.1"}},
         OwnFilesCase{"its parent", false, "/w", {"data", "other"}, {"f"}, {"other"}, {"f"}},
         OwnFilesCase{"another case is another directory", false, "/W", {"Data"}, {}, {"Data"}, {}},
         OwnFilesCase{
