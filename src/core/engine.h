@@ -133,7 +133,7 @@ class Engine {
     IniPhase restore_ini_files();
     void finish_ini_phase(const IniPhase& phase);
     void report_ini_phase(const IniPhase& phase);
-    std::vector<std::string> copy_listed_files(const std::string& destination);
+    void copy_listed_files(const std::string& destination, IniPhase& phase);
     bool moving_lists(const std::function<bool()>& steps);
     bool system_directory_known();
 

@@ -12,6 +12,25 @@ constexpr std::string_view kIniFilesNotCopied = "Some ini files could not be cop
 constexpr std::string_view kNoSystemDirectory =
     "The system directory cannot be found , so the system commands cannot run .";
 
+// The report line for a file that was not copied. Neither a link nor any other entry that is
+// not a regular file is ever read or replaced: the line names it and says which.
+std::string copy_problem(const std::string& from, const std::string& to, const CopyResult& result) {
+    using Refusal = CopyResult::Refusal;
+    switch (result.refusal) {
+    case Refusal::SourceIsLink:
+        return from + " is a symbolic link : not copied";
+    case Refusal::SourceIsNotAFile:
+        return from + " is not a regular file : not copied";
+    case Refusal::DestinationIsLink:
+        return to + " is a symbolic link : not replaced";
+    case Refusal::DestinationIsNotAFile:
+        return to + " is not a regular file : not replaced";
+    case Refusal::None:
+        break;
+    }
+    return from + " could not be copied to " + to + ": " + result.error.message();
+}
+
 } // namespace
 
 void Engine::move_lists(const std::string& directory) {
@@ -21,21 +40,25 @@ void Engine::move_lists(const std::string& directory) {
 }
 
 // Copies every file the file list shows into a directory, replacing files of the same
-// name. A file that cannot be copied does not stop the others; the reasons are returned.
-std::vector<std::string> Engine::copy_listed_files(const std::string& destination) {
-    std::vector<std::string> problems;
+// name. A file that cannot be copied does not stop the others; the reasons join the phase's
+// problems, and a copy in place that the system could not confirm durable its notes.
+void Engine::copy_listed_files(const std::string& destination, IniPhase& phase) {
     for (std::size_t i = 0; i < File1.list_count(); ++i) {
         state.target_file = join_path(File1.path(), File1.list(i), sep());
         state.line_buf = join_path(destination, File1.list(i), sep());
         if (platform_.same_file(state.target_file, state.line_buf)) {
             continue;
         }
-        if (const auto ec = platform_.copy_file(state.target_file, state.line_buf)) {
-            problems.push_back(state.target_file + " could not be copied to " + state.line_buf +
-                               ": " + ec.message());
+        const CopyResult result = platform_.copy_file(state.target_file, state.line_buf);
+        if (!result.copied()) {
+            phase.problems.push_back(copy_problem(state.target_file, state.line_buf, result));
+        } else if (result.unconfirmed) {
+            phase.notes.push_back(state.line_buf +
+                                  " has been replaced , but the system could not confirm that it "
+                                  "is safely on the disk : " +
+                                  result.unconfirmed.message() + " .");
         }
     }
-    return problems;
 }
 
 // What the ini phase has to tell goes below the report that the last move of the lists
@@ -86,7 +109,7 @@ Engine::IniPhase Engine::store_ini_files() {
         phase.notes.push_back("The ini store " + s.ini_store +
                               " was missing and has been created again");
     }
-    phase.problems = copy_listed_files(s.ini_store);
+    copy_listed_files(s.ini_store, phase);
     return phase;
 }
 
@@ -101,7 +124,7 @@ Engine::IniPhase Engine::restore_ini_files() {
     }
     File1.set_pattern("*.ini");
     move_lists(s.ini_store);
-    phase.problems = copy_listed_files(s.win_dir);
+    copy_listed_files(s.win_dir, phase);
     return phase;
 }
 
@@ -132,6 +155,8 @@ void Engine::Command2_Click() {
     if (!lock) {
         return;
     }
+    // The ini store lies in the data directory, whose lock is ours now.
+    platform_.remove_stale_replacements(state.ini_store);
     const bool go_on = moving_lists([this] {
         const bool store = surface_.query("O.K to STORE ini files") == Answer::Ok;
         finish_ini_phase(store ? store_ini_files() : IniPhase{});
@@ -150,6 +175,8 @@ void Engine::Command3_Click() {
     if (!lock) {
         return;
     }
+    // The ini store lies in the data directory, whose lock is ours now.
+    platform_.remove_stale_replacements(state.ini_store);
     const bool go_on = moving_lists([this] {
         File1.set_pattern("*.*");
         move_lists(state.win_dir);

@@ -145,7 +145,50 @@ class DirectoryLock {
 // The names of the program's own scratch files in its data directory: never a snapshot's
 // entry, never an archive.
 inline constexpr std::string_view kLockFileName = "arborin.lock";
+
+// A replacement is written under ".arborin-new-<process>-<16 hex digits>.tmp". An archive's
+// name always ends in "." and digits, so never so; and only a name of this whole form is taken
+// for a scratch file, so a user's ".arborin-new-notes" or the archive of a tree named
+// ".arborin-new-backup" is never removed as one.
 inline constexpr std::string_view kReplacementPrefix = ".arborin-new-";
+inline constexpr std::string_view kReplacementSuffix = ".tmp";
+inline constexpr std::size_t kReplacementRandomDigits = 16;
+inline constexpr std::size_t kReplacementMaxProcessDigits = 10; // a 32-bit process number
+
+inline std::string scratch_file_name(std::uint32_t process, std::uint64_t random) {
+    std::string name(kReplacementPrefix);
+    name += std::to_string(process);
+    name += '-';
+    constexpr std::string_view hex = "0123456789abcdef";
+    for (std::size_t digit = kReplacementRandomDigits; digit-- > 0;) {
+        name += hex[(random >> (4 * digit)) & 0xF];
+    }
+    name += kReplacementSuffix;
+    return name;
+}
+
+// True for exactly the names scratch_file_name gives.
+inline bool is_scratch_file_name(std::string_view name) {
+    if (!name.starts_with(kReplacementPrefix) || !name.ends_with(kReplacementSuffix)) {
+        return false;
+    }
+    name.remove_prefix(kReplacementPrefix.size());
+    name.remove_suffix(kReplacementSuffix.size());
+    const auto dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > kReplacementMaxProcessDigits ||
+        name.size() - dash - 1 != kReplacementRandomDigits) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool decimal = c >= '0' && c <= '9';
+        const bool fits = i < dash ? decimal : i == dash || decimal || (c >= 'a' && c <= 'f');
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // How a platform spells and compares paths and names.
 struct PathStyle {
@@ -155,6 +198,25 @@ struct PathStyle {
     // Names are Unicode, stored as UTF-8: archive text that is not valid UTF-8 was written in
     // the legacy code page. Elsewhere names are plain bytes and stored as they are.
     bool names_are_unicode = false;
+};
+
+// How copying one file ended. Only regular files are read or written: a link on either side
+// is never read or written through, and any other entry that is not a regular file is neither
+// read nor replaced.
+struct CopyResult {
+    enum class Refusal {
+        None,
+        SourceIsLink,
+        SourceIsNotAFile,
+        DestinationIsLink,
+        DestinationIsNotAFile,
+    };
+    Refusal refusal = Refusal::None;
+    std::error_code error; // why a copy that was not refused failed
+    // Why a copy that stands in place could not be confirmed durable, as Replacement::commit()
+    // tells it.
+    std::error_code unconfirmed{};
+    bool copied() const { return refusal == Refusal::None && !error; }
 };
 
 // How a replaced file is committed. A file the user keeps reaches the disk before it takes the
@@ -223,8 +285,10 @@ class Platform {
 
     // The remaining services report failure through the error code they return.
     virtual std::error_code create_directory(const std::string& path) const = 0;
-    // Copies a file, replacing the destination when it exists.
-    virtual std::error_code copy_file(const std::string& from, const std::string& to) const = 0;
+    // Copies a regular file over another one or into a new one, as a replacement that lasts:
+    // the destination is the former file or the whole copy, never a part of it. A replaced file
+    // keeps its permissions (and, where allowed, its owner); a new one takes the source's.
+    virtual CopyResult copy_file(const std::string& from, const std::string& to) const = 0;
     // True when both paths name the same existing file.
     virtual bool same_file(const std::string& a, const std::string& b) const = 0;
 

@@ -6,8 +6,8 @@
 #include "platform/scratch_files.h"
 
 #include <fcntl.h>
-#include <random>
 #include <sys/file.h>
+#include <vector>
 
 namespace arborin::posix {
 
@@ -61,34 +61,29 @@ std::error_code sync_directory(const std::string& directory) {
     return {};
 }
 
-// A scratch name no other process picks at the same moment: the process and a random
-// number. Creating it exclusively settles any remaining clash.
-std::string scratch_name(const std::string& directory) {
-    std::random_device random;
-    return join_path(directory,
-                     std::string(kReplacementPrefix) + std::to_string(::getpid()) + "-" +
-                         std::to_string(random()),
+std::string scratch_path(const std::string& directory) {
+    return join_path(directory, random_scratch_file_name(static_cast<std::uint32_t>(::getpid())),
                      '/');
 }
 
 class PosixReplacement final : public Replacement {
   public:
-    PosixReplacement(std::string target, Durability durability)
+    // A new file is created with new_file_mode (the process's umask applies); a replaced one
+    // keeps its permissions, and its owner and group where the process may give them.
+    PosixReplacement(std::string target, Durability durability, mode_t new_file_mode = 0666)
         : target_(std::move(target)), directory_(directory_of(target_)), durability_(durability) {
-        struct stat st {};
-        std::optional<mode_t> former_mode;
-        if (::lstat(target_.c_str(), &st) == 0) {
-            if (!S_ISREG(st.st_mode)) {
-                throw FileServiceError(target_, target_ + " is not a regular file, so it is "
-                                                          "never replaced");
-            }
-            former_mode = st.st_mode & 07777;
-        } else if (errno != ENOENT) {
+        struct stat former {};
+        const bool replaces = ::lstat(target_.c_str(), &former) == 0;
+        if (replaces && !S_ISREG(former.st_mode)) {
+            throw FileServiceError(target_,
+                                   target_ + " is not a regular file, so it is never replaced");
+        }
+        if (!replaces && errno != ENOENT) {
             throw FileServiceError(target_, last_error(), "cannot examine");
         }
-        create_scratch();
-        if (former_mode && ::fchmod(fd_.get(), *former_mode) != 0) {
-            throw FileServiceError(scratch_, last_error(), "cannot set the permissions of");
+        create_scratch(new_file_mode);
+        if (replaces) {
+            keep_owner_and_mode(former);
         }
     }
 
@@ -117,17 +112,34 @@ class PosixReplacement final : public Replacement {
     }
 
   private:
-    void create_scratch() {
+    void create_scratch(mode_t mode) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            scratch_ = scratch_name(directory_);
+            scratch_ = scratch_path(directory_);
             fd_.reset(::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             0666));
+                             mode));
             if (fd_ || errno != EEXIST) {
                 break;
             }
         }
         if (!fd_) {
             throw FileServiceError(directory_, last_error(), "cannot create a new file in");
+        }
+    }
+
+    // The owner first: giving a file away clears its set-user-ID bits, which the mode then
+    // sets again. Only a privileged process may give a file to another user; otherwise the
+    // new file is the process's own, as any file a user rewrites.
+    void keep_owner_and_mode(const struct stat& former) {
+        struct stat now {};
+        if (::fstat(fd_.get(), &now) != 0) {
+            throw FileServiceError(scratch_, last_error(), "cannot examine");
+        }
+        if ((now.st_uid != former.st_uid || now.st_gid != former.st_gid) &&
+            ::fchown(fd_.get(), former.st_uid, former.st_gid) != 0 && errno != EPERM) {
+            throw FileServiceError(scratch_, last_error(), "cannot set the owner of");
+        }
+        if (::fchmod(fd_.get(), former.st_mode & 07777) != 0) {
+            throw FileServiceError(scratch_, last_error(), "cannot set the permissions of");
         }
     }
 
@@ -166,6 +178,76 @@ std::unique_ptr<InputFile> open_snapshot_file(const std::string& path) {
         throw FileServiceError(path, "it is not a regular file");
     }
     return std::make_unique<PosixInputFile>(std::move(fd), path);
+}
+
+namespace {
+
+// What stands at a copy's destination, when it is not a regular file or nothing.
+std::optional<CopyResult> refused_destination(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return errno == ENOENT ? std::nullopt : std::optional(CopyResult{{}, last_error()});
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return CopyResult{CopyResult::Refusal::DestinationIsLink, {}};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return CopyResult{CopyResult::Refusal::DestinationIsNotAFile, {}};
+    }
+    return std::nullopt;
+}
+
+void copy_content(int from, const std::string& from_path, Replacement& to) {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got == 0) {
+            return;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileServiceError(from_path, last_error(), "cannot read");
+        }
+        to.write(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    }
+}
+
+} // namespace
+
+CopyResult copy_regular_file(const std::string& from, const std::string& to) {
+    using Refusal = CopyResult::Refusal;
+    // Not blocking and not through a link: a FIFO in the source's place must not hang the copy.
+    Fd source(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!source) {
+        return errno == ELOOP ? CopyResult{Refusal::SourceIsLink, {}}
+                              : CopyResult{{}, last_error()};
+    }
+    struct stat st {};
+    if (::fstat(source.get(), &st) != 0) {
+        return {{}, last_error()};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return {Refusal::SourceIsNotAFile, {}};
+    }
+    if (const auto refused = refused_destination(to)) {
+        return *refused;
+    }
+    try {
+        PosixReplacement replacement(to, Durability::Lasting, st.st_mode & 0777);
+        copy_content(source.get(), from, replacement);
+        if (const auto unconfirmed = replacement.commit()) {
+            CopyResult stands;
+            stands.unconfirmed = unconfirmed;
+            return stands;
+        }
+    } catch (const FileServiceError& failure) {
+        // Only a destination that turned into something else fails without a system error.
+        return failure.code() ? CopyResult{{}, failure.code()}
+                              : CopyResult{Refusal::DestinationIsNotAFile, {}};
+    }
+    return {};
 }
 
 std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability) {

@@ -95,10 +95,8 @@ std::error_code PosixPlatform::create_directory(const std::string& path) const {
     return ::mkdir(path.c_str(), 0777) == 0 ? std::error_code() : posix::last_error();
 }
 
-std::error_code PosixPlatform::copy_file(const std::string& from, const std::string& to) const {
-    std::error_code ec;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    return ec;
+CopyResult PosixPlatform::copy_file(const std::string& from, const std::string& to) const {
+    return posix::copy_regular_file(from, to);
 }
 
 bool PosixPlatform::same_file(const std::string& a, const std::string& b) const {

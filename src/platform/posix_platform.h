@@ -33,7 +33,7 @@ class PosixPlatform final : public Platform {
     std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override;
 
     std::error_code create_directory(const std::string& path) const override;
-    std::error_code copy_file(const std::string& from, const std::string& to) const override;
+    CopyResult copy_file(const std::string& from, const std::string& to) const override;
     bool same_file(const std::string& a, const std::string& b) const override;
     std::optional<std::uint64_t> thread_waits() const override;
 

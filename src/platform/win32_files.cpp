@@ -5,7 +5,7 @@
 #include "platform/win32_directory.h"
 #include "platform/win32_io.h"
 
-#include <random>
+#include <vector>
 
 namespace arborin::win32 {
 
@@ -55,14 +55,8 @@ std::optional<DWORD> attributes_of(const std::wstring& path, const std::string& 
     throw FileServiceError(name, windows_error(code), "cannot examine");
 }
 
-// A scratch name no other process picks at the same moment: the process and a random
-// number. Creating it exclusively settles any remaining clash.
-std::string scratch_name(const std::string& directory) {
-    std::random_device random;
-    return join_path(directory,
-                     std::string(kReplacementPrefix) + std::to_string(::GetCurrentProcessId()) +
-                         "-" + std::to_string(random()),
-                     '\\');
+std::string scratch_path(const std::string& directory) {
+    return join_path(directory, random_scratch_file_name(::GetCurrentProcessId()), '\\');
 }
 
 // The marks a replacement keeps from the file it replaces. Read-only is set again only once
@@ -72,7 +66,8 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 class Win32Replacement final : public Replacement {
   public:
-    Win32Replacement(std::string target, Durability durability)
+    // A replaced file keeps its marks; a new one takes new_file_marks.
+    Win32Replacement(std::string target, Durability durability, DWORD new_file_marks = 0)
         : target_(std::move(target)), wide_target_(long_path(target_)), durability_(durability) {
         former_attributes_ = attributes_of(wide_target_, target_);
         if (former_attributes_ && (*former_attributes_ & (FILE_ATTRIBUTE_DIRECTORY |
@@ -80,6 +75,8 @@ class Win32Replacement final : public Replacement {
             throw FileServiceError(target_,
                                    target_ + " is not a regular file, so it is never replaced");
         }
+        marks_ = (former_attributes_ ? *former_attributes_ : new_file_marks) &
+                 (kKeptAttributes | FILE_ATTRIBUTE_READONLY);
         create_scratch();
     }
 
@@ -126,7 +123,8 @@ class Win32Replacement final : public Replacement {
             throw FileServiceError(target_, error, "cannot replace");
         }
         committed_ = true;
-        if (read_only && !::SetFileAttributesW(wide_target_.c_str(), *former_attributes_)) {
+        if ((marks_ & FILE_ATTRIBUTE_READONLY) != 0 &&
+            !::SetFileAttributesW(wide_target_.c_str(), marks_)) {
             throw FileServiceError(target_, last_error(), "cannot mark read-only");
         }
         // Written through, the move is durable once it returns.
@@ -136,11 +134,10 @@ class Win32Replacement final : public Replacement {
   private:
     void create_scratch() {
         const std::string directory = directory_of(target_);
-        const DWORD attributes =
-            former_attributes_ ? (*former_attributes_ & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
+        const DWORD attributes = marks_ & kKeptAttributes;
         DWORD code = ERROR_SUCCESS;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            scratch_ = scratch_name(directory);
+            scratch_ = scratch_path(directory);
             wide_scratch_ = long_path(scratch_);
             handle_.reset(
                 ::CreateFileW(wide_scratch_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -159,6 +156,7 @@ class Win32Replacement final : public Replacement {
     std::wstring wide_target_;
     Durability durability_;
     std::optional<DWORD> former_attributes_;
+    DWORD marks_ = 0; // the new file's; read-only is set only once it is in place
     std::string scratch_;
     std::wstring wide_scratch_;
     Handle handle_;
@@ -200,6 +198,110 @@ std::unique_ptr<InputFile> open_snapshot_file(const std::string& path) {
         throw FileServiceError(path, "it is not a regular file");
     }
     return std::make_unique<Win32InputFile>(std::move(handle), path);
+}
+
+namespace {
+
+// A copy's source opened for reading, or why it is not read: a link is never read through, and
+// only a regular file on a disk is read at all.
+struct OpenedSource {
+    Handle handle;
+    DWORD attributes = 0;
+    CopyResult refused;
+};
+
+OpenedSource open_copy_source(const std::string& path) {
+    using Refusal = CopyResult::Refusal;
+    OpenedSource source;
+    const std::wstring wide = long_path(path);
+    source.handle.reset(::CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
+                                      nullptr));
+    if (!source.handle) {
+        const auto error = last_error();
+        // A directory does not open as a file at all; say what it is rather than "denied".
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        source.refused =
+            attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                ? CopyResult{Refusal::SourceIsNotAFile, {}}
+                : CopyResult{{}, error};
+        return source;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(source.handle.get(), &info)) {
+        source.refused = {{}, last_error()};
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        source.refused = {Refusal::SourceIsLink, {}};
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+               ::GetFileType(source.handle.get()) != FILE_TYPE_DISK) {
+        source.refused = {Refusal::SourceIsNotAFile, {}};
+    }
+    source.attributes = info.dwFileAttributes;
+    return source;
+}
+
+// What stands at a copy's destination, when it is not a regular file or nothing.
+std::optional<CopyResult> refused_destination(const std::string& path) {
+    const auto attributes = attributes_of(long_path(path), path);
+    if (!attributes) {
+        return std::nullopt;
+    }
+    if ((*attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return CopyResult{CopyResult::Refusal::DestinationIsLink, {}};
+    }
+    if ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return CopyResult{CopyResult::Refusal::DestinationIsNotAFile, {}};
+    }
+    return std::nullopt;
+}
+
+void copy_content(HANDLE from, const std::string& from_path, Replacement& to) {
+    std::vector<char> buffer(std::size_t{1} << 16);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            throw FileServiceError(from_path, last_error(), "cannot read");
+        }
+        if (got == 0) {
+            return;
+        }
+        to.write(std::string_view(buffer.data(), got));
+    }
+}
+
+} // namespace
+
+CopyResult copy_regular_file(const std::string& from, const std::string& to) {
+    try {
+        (void)long_path(from);
+        (void)long_path(to);
+    } catch (const FileServiceError& failure) {
+        // Without a system error, a name that cannot be a Windows name.
+        return {{},
+                failure.code() ? failure.code()
+                               : std::make_error_code(std::errc::illegal_byte_sequence)};
+    }
+    try {
+        const OpenedSource source = open_copy_source(from);
+        if (!source.handle || !source.refused.copied()) {
+            return source.refused;
+        }
+        if (const auto refused = refused_destination(to)) {
+            return *refused;
+        }
+        Win32Replacement replacement(to, Durability::Lasting, source.attributes);
+        copy_content(source.handle.get(), from, replacement);
+        if (const auto unconfirmed = replacement.commit()) {
+            CopyResult stands;
+            stands.unconfirmed = unconfirmed;
+            return stands;
+        }
+    } catch (const FileServiceError& failure) {
+        // Only a destination that turned into something else fails without a system error.
+        return failure.code() ? CopyResult{{}, failure.code()}
+                              : CopyResult{CopyResult::Refusal::DestinationIsNotAFile, {}};
+    }
+    return {};
 }
 
 std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability) {

@@ -244,11 +244,8 @@ std::error_code Win32Platform::create_directory(const std::string& path) const {
         [&] { return ::CreateDirectoryW(win32::long_path(path).c_str(), nullptr) != 0; });
 }
 
-std::error_code Win32Platform::copy_file(const std::string& from, const std::string& to) const {
-    return error_of([&] {
-        return ::CopyFileW(win32::long_path(from).c_str(), win32::long_path(to).c_str(), FALSE) !=
-               0;
-    });
+CopyResult Win32Platform::copy_file(const std::string& from, const std::string& to) const {
+    return win32::copy_regular_file(from, to);
 }
 
 bool Win32Platform::same_file(const std::string& a, const std::string& b) const {

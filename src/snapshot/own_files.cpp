@@ -8,14 +8,17 @@ OwnFiles::OwnFiles(std::optional<FileIdentity> data_dir, std::string start, cons
                    NameMatch match)
     : data_dir_(data_dir), start_(std::move(start)), match_(std::move(match)),
       junk_key_(match_.key(names.junk_file)), ini_store_key_(match_.key(names.ini_store)),
-      lock_key_(match_.key(kLockFileName)), replacement_key_(match_.key(kReplacementPrefix)) {}
+      lock_key_(match_.key(kLockFileName)) {}
 
 bool OwnFiles::is_scratch(std::string_view name) const {
+    if (is_scratch_file_name(name)) {
+        return true;
+    }
     if (match_.by_bytes()) {
-        return name == junk_key_ || name == lock_key_ || name.starts_with(replacement_key_);
+        return name == junk_key_ || name == lock_key_;
     }
     const std::string key = match_.key(name);
-    return key == junk_key_ || key == lock_key_ || key.starts_with(replacement_key_);
+    return key == junk_key_ || key == lock_key_;
 }
 
 bool OwnFiles::is_own_file(std::string_view name) const {

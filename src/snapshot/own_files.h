@@ -48,7 +48,6 @@ class OwnFiles {
     std::string junk_key_;
     std::string ini_store_key_;
     std::string lock_key_;
-    std::string replacement_key_;
 };
 
 } // namespace arborin

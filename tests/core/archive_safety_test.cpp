@@ -1,5 +1,6 @@
 #include "support/engine_rig.h"
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 std::vector<fs::path> scratch_files(const std::string& data) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(data)) {
-        if (entry.path().filename().string().starts_with(kReplacementPrefix)) {
+        if (is_scratch_file_name(entry.path().filename().string())) {
             found.push_back(entry.path());
         }
     }
@@ -152,7 +153,8 @@ TEST_F(ArchiveSafety, AFailedStoreBesideALeftoverLosesNothing) {
     const std::string archive = engine.state.archive_name;
     ASSERT_EQ(::chmod(archive.c_str(), 0640), 0);
     const std::string former = read_file(archive);
-    write_file(fs::path(rig.data) / (std::string(kReplacementPrefix) + "1-2"), "partial");
+    write_file(fs::path(rig.data) / scratch_file_name(1, 2), "partial");
+    ASSERT_EQ(scratch_files(rig.data).size(), 1u);
 
     std::string deep = tree;
     for (int level = 0; level <= kMaxDepth; ++level) {
@@ -170,6 +172,37 @@ TEST_F(ArchiveSafety, AFailedStoreBesideALeftoverLosesNothing) {
     struct stat st {};
     ASSERT_EQ(::stat(archive.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A tree named like a scratch file keeps its archive across the next commands, and a user's
+// file of that kind in the data directory stays and is listed: only a replacement's own
+// leftovers are cleaned up.
+TEST(ScratchNames, ATreeNamedLikeAScratchFileKeepsItsArchive) {
+    EngineRig rig;
+    const std::string tree = rig.scratch / ".arborin-new-backup";
+    make_tree(tree, {"a.txt"});
+    const std::string user_file = rig.data + "/.arborin-new-notes";
+    write_file(user_file, "mine");
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(tree);
+    const std::string archive = engine.state.archive_name;
+    ASSERT_EQ(fs::path(archive).filename(),
+              ".arborin-new-backup." + std::to_string(std::count(tree.begin(), tree.end(), '/')));
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    ASSERT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
+
+    engine.Command4_Click(); // the next command cleans up
+    EXPECT_EQ(rig.surface.light, Light::Green) << rig.surface.report;
+    EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
+    EXPECT_EQ(read_file(user_file), "mine");
+
+    engine.Dir1.set_path(rig.data);
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    const std::string stored = read_file(engine.state.archive_name);
+    EXPECT_NE(stored.find("\r\n.arborin-new-notes\r\n"), std::string::npos) << stored;
+    EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
 }
 
 } // namespace

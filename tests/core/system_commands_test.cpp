@@ -149,10 +149,10 @@ TEST(ScanSystem, AFileThatCannotBeCopiedIsReportedAndTheOthersAreCopied) {
     // The check rewrites the report pane, so the problem is also told in an Error box.
     ASSERT_GE(rig.surface.boxes.size(), 2u);
     EXPECT_EQ(rig.surface.boxes[1].message, "Some ini files could not be copied .");
-    EXPECT_NE(rig.surface.boxes[1].detail.find(below(rig.store(), "z.ini") +
-                                               " could not be copied to " +
-                                               below(rig.sys, "z.ini")),
-              std::string::npos);
+    EXPECT_NE(rig.surface.boxes[1].detail.find(below(rig.sys, "z.ini") +
+                                               " is not a regular file : not replaced"),
+              std::string::npos)
+        << rig.surface.boxes[1].detail;
     EXPECT_NE(rig.surface.report.find("redundant Dir " + below(rig.sys, "z.ini")),
               std::string::npos);
     EXPECT_TRUE(fs::is_directory(below(rig.sys, "z.ini")));

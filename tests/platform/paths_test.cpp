@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/platform.h"
 #include "support/case_blind_platform.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,26 @@ TEST(NameMatch, ComparesBytesUnlessThePlatformGivesKeys) {
     EXPECT_TRUE(folded.same("a.txt", "A.TXT"));
     EXPECT_FALSE(folded.same("a.txt", "b.txt"));
     EXPECT_EQ(folded.key(R"(C:\DATA)"), R"(c:\data)");
+}
+
+// A scratch file's name has one whole form, which no archive (ending in "." and digits) and
+// hardly a user's file can have; anything near it is not one.
+TEST(ScratchFileNames, OnlyTheWholeFormIsAScratchFile) {
+    EXPECT_EQ(scratch_file_name(4711, 0x0123456789abcdef),
+              ".arborin-new-4711-0123456789abcdef.tmp");
+    for (const auto& made : {scratch_file_name(0, 0), scratch_file_name(4294967295U, ~0ULL)}) {
+        EXPECT_TRUE(is_scratch_file_name(made)) << made;
+    }
+    for (const std::string_view name :
+         {".arborin-new-backup.5", ".arborin-new-notes", ".arborin-new-", ".arborin-new-.tmp",
+          ".arborin-new-4711-0123456789abcdef.tmp.5", ".arborin-new-4711-0123456789abcdef",
+          ".arborin-new-4711-0123456789ABCDEF.tmp", ".arborin-new-4711-0123456789abcde.tmp",
+          ".arborin-new-4711-0123456789abcdef0.tmp", ".arborin-new--0123456789abcdef.tmp",
+          ".arborin-new-47x1-0123456789abcdef.tmp", ".arborin-new-12345678901-0123456789abcdef.tmp",
+          ".arborin-new-4711-0123456789abcdeg.tmp", "x.arborin-new-4711-0123456789abcdef.tmp",
+          ".ARBORIN-NEW-4711-0123456789abcdef.tmp", ".arborin-new-4711-0123456789abcdef.TMP"}) {
+        EXPECT_FALSE(is_scratch_file_name(name)) << name;
+    }
 }
 
 } // namespace

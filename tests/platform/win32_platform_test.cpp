@@ -49,7 +49,7 @@ std::vector<std::string> scratch_files_in(const std::string& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(native(directory))) {
         const std::string name = utf8(entry.path().filename());
-        if (name.starts_with(kReplacementPrefix)) {
+        if (is_scratch_file_name(name)) {
             names.push_back(name);
         }
     }
@@ -205,7 +205,7 @@ TEST(Win32Platform, NamesInEveryScriptAndLongPathsRoundTrip) {
                                       .handle->identity());
     EXPECT_TRUE(platform.same_file(file, file));
     const std::string copy = dir / "copy.txt";
-    ASSERT_FALSE(platform.copy_file(file, copy));
+    ASSERT_TRUE(platform.copy_file(file, copy).copied());
     EXPECT_EQ(read_file(native(copy)), "content");
 
     EXPECT_FALSE(handle->remove_file(names[0] + ".txt"));
@@ -388,15 +388,27 @@ TEST(Win32Platform, ReplacesAFileInOneStepKeepingItsMarks) {
     EXPECT_THROW(platform.replace_file(dir / "sub", Durability::Lasting), FileServiceError);
 }
 
+// Only what a replacement left behind is cleaned up: a file whose name has the scratch files'
+// whole form. The archive of a tree named like one, a user's file and a directory of that form
+// all stay. (A name in other capitals would be the stale file itself on this file system.)
 TEST(Win32Platform, RemovesOnlyStaleScratchFiles) {
     TempDir dir;
-    const std::string stale = std::string(kReplacementPrefix) + "12-34";
-    make_tree(dir.path(), {stale, "archive", "keep/"});
+    const std::string stale = scratch_file_name(12, 0x0123456789abcdef);
+    const std::string directory = scratch_file_name(14, 2);
+    const std::vector<std::string> kept{".arborin-new-backup.5", ".arborin-new-notes", stale + ".5",
+                                        "archive.3"};
+    for (const auto& name : kept) {
+        write_file(dir.path() / name, "keep");
+    }
+    write_file(dir.path() / stale, "partial");
+    make_tree(dir.path(), {directory + "/inside"});
     const NativePlatform platform;
     platform.remove_stale_replacements(dir.str());
     EXPECT_FALSE(exists(dir / stale));
-    EXPECT_TRUE(exists(dir / "archive"));
-    EXPECT_TRUE(exists(dir / "keep"));
+    for (const auto& name : kept) {
+        EXPECT_EQ(read_file(dir.path() / name), "keep") << name;
+    }
+    EXPECT_TRUE(exists(dir / (directory + "\\inside")));
 }
 
 TEST(Win32Platform, CopiesCreatesAndComparesFilesByIdentity) {
@@ -410,16 +422,65 @@ TEST(Win32Platform, CopiesCreatesAndComparesFilesByIdentity) {
     EXPECT_FALSE(platform.same_file(dir / "a.ini", dir / "b.ini"));
     EXPECT_FALSE(platform.same_file(dir / "a.ini", dir / "missing"));
 
-    EXPECT_FALSE(platform.copy_file(dir / "a.ini", dir / "b.ini"));
+    EXPECT_TRUE(platform.copy_file(dir / "a.ini", dir / "b.ini").copied());
     EXPECT_EQ(read_file(dir.path() / "b.ini"), "a");
     const auto missing = platform.copy_file(dir / "missing", dir / "c.ini");
-    EXPECT_TRUE(missing);
-    EXPECT_EQ(missing.category(), std::system_category());
+    EXPECT_EQ(missing.refusal, CopyResult::Refusal::None);
+    EXPECT_TRUE(missing.error);
+    EXPECT_EQ(missing.error.category(), std::system_category());
 
     EXPECT_FALSE(platform.create_directory(dir / "made"));
     EXPECT_TRUE(platform.file_exists(dir / "made", true));
     EXPECT_TRUE(platform.create_directory(dir / "made"));
     EXPECT_TRUE(platform.create_directory(dir / "no\\such\\parent"));
+}
+
+// Copying replaces a file as an archive is replaced: the replaced file keeps its marks, nothing
+// is left beside it, and only regular files are read or replaced.
+TEST(Win32Platform, CopiesOnlyBetweenFilesKeepingTheReplacedFilesMarks) {
+    TempDir dir;
+    write_file(dir.path() / "source.ini", "new");
+    write_file(dir.path() / "kept.ini", "old");
+    set_attributes(dir / "kept.ini",
+                   FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    make_tree(dir.path(), {"dir.ini/"});
+    const NativePlatform platform;
+
+    EXPECT_TRUE(platform.copy_file(dir / "source.ini", dir / "kept.ini").copied());
+    EXPECT_EQ(read_file(dir.path() / "kept.ini"), "new");
+    const DWORD marks = attributes_of(dir / "kept.ini");
+    EXPECT_NE(marks & FILE_ATTRIBUTE_READONLY, 0U);
+    EXPECT_NE(marks & FILE_ATTRIBUTE_HIDDEN, 0U);
+    EXPECT_NE(marks & FILE_ATTRIBUTE_SYSTEM, 0U);
+    EXPECT_TRUE(scratch_files_in(dir.str()).empty());
+
+    using R = CopyResult::Refusal;
+    EXPECT_EQ(platform.copy_file(dir / "source.ini", dir / "dir.ini").refusal,
+              R::DestinationIsNotAFile);
+    EXPECT_EQ(platform.copy_file(dir / "dir.ini", dir / "fresh.ini").refusal, R::SourceIsNotAFile);
+    EXPECT_FALSE(exists(dir / "fresh.ini"));
+}
+
+// A link on either side of a copy is never read or written through.
+TEST(Win32Platform, NeverCopiesThroughALink) {
+    TempDir dir;
+    write_file(dir.path() / "source.ini", "new");
+    write_file(dir.path() / "kept.ini", "old");
+    const NativePlatform platform;
+    using R = CopyResult::Refusal;
+    const bool linked =
+        ::CreateSymbolicLinkW(native(dir / "link.ini").c_str(), native(dir / "source.ini").c_str(),
+                              SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+        exists(dir / "link.ini") &&
+        (attributes_of(dir / "link.ini") & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (!linked) {
+        GTEST_SKIP() << (under_wine() ? "Wine reports symbolic links as made but makes none"
+                                      : "this account may not make symbolic links");
+    }
+    EXPECT_EQ(platform.copy_file(dir / "kept.ini", dir / "link.ini").refusal, R::DestinationIsLink);
+    EXPECT_EQ(read_file(dir.path() / "source.ini"), "new");
+    EXPECT_EQ(platform.copy_file(dir / "link.ini", dir / "fresh.ini").refusal, R::SourceIsLink);
+    EXPECT_FALSE(exists(dir / "fresh.ini"));
 }
 
 } // namespace

@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnNameCase{"Arborin.Lock", true, true},
                       OwnNameCase{"notes.txt", false, false}, OwnNameCase{"v1.2b", false, false},
                       OwnNameCase{"tree.", false, false}, OwnNameCase{".5", false, false},
-                      OwnNameCase{"windows", false, false}));
+                      OwnNameCase{"windows", false, false},
+                      OwnNameCase{".arborin-new-1-0123456789abcdef.tmp", false, true},
+                      OwnNameCase{".arborin-new-notes", false, false}));
 
 // A data directory with an archive, the junk file, the lock, the ini store and the user's own
 // entries, inside a tree.

@@ -46,7 +46,7 @@ class ForwardingPlatform : public Platform {
     std::error_code create_directory(const std::string& path) const override {
         return real_.create_directory(path);
     }
-    std::error_code copy_file(const std::string& from, const std::string& to) const override {
+    CopyResult copy_file(const std::string& from, const std::string& to) const override {
         return real_.copy_file(from, to);
     }
     bool same_file(const std::string& a, const std::string& b) const override {
