@@ -20,7 +20,9 @@ void return_lists_to_root(Engine& engine) {
 
 void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure) {
     engine.red();
-    engine.surface().error_box(failure.what(), {});
+    engine.tell_error(failure.what(), failure.role() == kArchiveRole
+                                          ? "Store the tree again to replace the archive ."
+                                          : "Check the tree again .");
 }
 
 bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root) {

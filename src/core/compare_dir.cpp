@@ -44,9 +44,12 @@ std::optional<FileDifferences> Engine::compare_dir(const SeenDirectories& seen) 
         // The light stays yellow: the tree has changed and is due for a new check.
         return std::move(read.files);
     }
+    if (s.redundant_count > 0) {
+        tell_redundant_kept();
+    }
     if (s.missing_count > 0) {
         red();
-        surface_.error_box(kDirectoriesMissing, {});
+        tell_error(std::string(kDirectoriesMissing), {});
     } else {
         green();
     }

@@ -134,10 +134,17 @@ bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* f
     }
     write_summary(*this);
     bool all_deleted = true;
-    if (s.redundant_count > 0 &&
-        deletion_confirmed(*this, "O.K to delete redundant files", *archive_root)) {
-        yellow();
-        all_deleted = delete_redundant_files(seen);
+    bool kept_redundant = false;
+    if (s.redundant_count > 0) {
+        if (deletion_confirmed(*this, "O.K to delete redundant files", *archive_root)) {
+            yellow();
+            all_deleted = delete_redundant_files(seen);
+        } else {
+            kept_redundant = true;
+        }
+    }
+    if (kept_redundant) {
+        tell_redundant_kept();
     }
     end_file_check(all_deleted);
     return true;
@@ -232,7 +239,7 @@ bool Engine::delete_redundant_files(const SeenDirectories& seen) {
 void Engine::end_file_check(bool all_deleted) {
     if (state.missing_count > 0) {
         red();
-        surface_.error_box(kFilesMissing, {});
+        tell_error(std::string(kFilesMissing), {});
     }
     reset_progress();
     return_lists_to_root(*this);

@@ -37,6 +37,13 @@ class Engine {
     void yellow();
     void green();
 
+    // An Error box whose text and cause (or the next step) also go into the report, below
+    // what it holds.
+    void tell_error(const std::string& message, const std::string& cause);
+    // After a deletion that was cancelled or not offered: the light may be green, so the
+    // report says that the tree still differs.
+    void tell_redundant_kept();
+
     // How a store ended: stored or not (store_ok tells the same) and, once stored, why the
     // system could not confirm that the new file reached the disk, if it could not.
     struct StoreOutcome {
@@ -117,8 +124,6 @@ class Engine {
     // double-click leaves it: the only selection that is checked. An archive whose existence
     // cannot be tested is told, with the cause, and turns the light red.
     bool selection_checkable();
-    // An Error box whose text and cause also go into the report, below what it holds.
-    void tell_error(const std::string& message, const std::string& cause);
 
     // Moves both lists to a directory (raising Dir1's Change) and repaints. Throws
     // FileServiceError when the directory cannot be opened.

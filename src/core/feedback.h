@@ -21,6 +21,8 @@ class FeedbackSurface {
     virtual void replace_report(std::string_view text) = 0;
     virtual void append_text(std::string_view text) = 0;
     virtual void append_line(std::string_view piece);
+    // Appends a line of its own: after a line break first when the report ends within a line.
+    void append_own_line(std::string_view piece);
     virtual std::string read_report() const = 0;
 
     // Status light: makes the light's picture the only visible one. No repaint of its own.

@@ -140,7 +140,7 @@ Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durabil
         s.store_ok = false;
         surface_.set_progress_value(0);
         red();
-        surface_.error_box(kWalkFailedText, failure.what());
+        tell_error(std::string(kWalkFailedText), failure.what());
         // The lists go back to the start directory, so that nothing that follows can take
         // the directory where the walk stopped for the one the user chose.
         if (start_listing) {

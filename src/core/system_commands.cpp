@@ -87,7 +87,7 @@ void Engine::report_ini_phase(const IniPhase& phase) {
 
 bool Engine::system_directory_known() {
     if (state.win_dir.empty()) {
-        surface_.error_box(kNoSystemDirectory, {});
+        tell_error(std::string(kNoSystemDirectory), {});
         return false;
     }
     return true;

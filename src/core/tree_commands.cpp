@@ -9,9 +9,9 @@ std::unique_ptr<DirectoryLock> Engine::lock_data_directory() {
     try {
         auto lock = platform_.lock_directory(home);
         if (!lock) {
-            surface_.error_box("Another Arborin is working with the data directory " + home +
-                                   " : try again when it has finished .",
-                               {});
+            tell_error("Another Arborin is working with the data directory " + home +
+                           " : try again when it has finished .",
+                       {});
             return nullptr;
         }
         // Only a process that died while replacing a file leaves scratch files behind, and
@@ -19,8 +19,7 @@ std::unique_ptr<DirectoryLock> Engine::lock_data_directory() {
         platform_.remove_stale_replacements(home);
         return lock;
     } catch (const FileServiceError& failure) {
-        surface_.error_box("The data directory " + home + " cannot be used : " + failure.what(),
-                           {});
+        tell_error("The data directory " + home + " cannot be used : " + failure.what(), {});
         return nullptr;
     }
 }
@@ -103,9 +102,13 @@ bool Engine::selection_checkable() {
     return archive.exists;
 }
 
+void Engine::tell_redundant_kept() {
+    surface_.append_own_line("Nothing was deleted : the tree still differs from its archive by the "
+                             "redundant entries above .");
+}
+
 void Engine::tell_error(const std::string& message, const std::string& cause) {
-    surface_.append_text(state.nl);
-    surface_.append_line(cause.empty() ? message : message + " " + cause);
+    surface_.append_own_line(cause.empty() ? message : message + " " + cause);
     surface_.error_box(message, cause);
 }
 

@@ -38,7 +38,8 @@ bool is_bare_name(std::string_view name, char sep) {
 
 SnapshotError::SnapshotError(std::string_view role, std::string_view path, std::string_view problem)
     : std::runtime_error("The " + std::string(role) + " " + std::string(path) +
-                         " cannot be used : " + std::string(problem)) {}
+                         " cannot be used : " + std::string(problem)),
+      role_(role) {}
 
 SnapshotReader::SnapshotReader(const Platform& platform, std::string path, std::string_view role)
     : platform_(platform), path_(std::move(path)), role_(role), style_(platform.path_style()) {

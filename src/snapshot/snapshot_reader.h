@@ -22,6 +22,11 @@ inline constexpr std::string_view kJunkRole = "junk file";
 class SnapshotError : public std::runtime_error {
   public:
     SnapshotError(std::string_view role, std::string_view path, std::string_view problem);
+    // Which snapshot file it is: kArchiveRole or kJunkRole.
+    const std::string& role() const { return role_; }
+
+  private:
+    std::string role_;
 };
 
 // Where a directory block starts: the byte offset and number of its empty line.

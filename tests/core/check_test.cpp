@@ -15,6 +15,8 @@ const std::string kDashes(50, '-');
 constexpr std::string_view kDirsMissing =
     "Directories are missing , restore them or save tree again ";
 constexpr std::string_view kFilesMissing = "Files are missing , restore them or save tree again ";
+const std::string kRedundantKept = "Nothing was deleted : the tree still differs from its archive "
+                                   "by the redundant entries above .";
 
 // A tree under the scratch root, stored and then checked through the buttons, with the
 // answers to the prompts scripted.
@@ -82,12 +84,13 @@ TEST_F(CheckTest, ComparesFilesBlockByBlockAndDeletesInTheOrderFound) {
     surface.record_progress = true;
     check({Answer::Ok});
 
-    EXPECT_EQ(surface.report,
-              crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("b.txt"),
-                          "redundant File " + at("d.txt"), "redundant File " + at("SUB/e.txt"),
-                          kDashes, " 1 missing Files", " 2 redundant Files", "",
-                          at("d.txt") + " Deleted", at("SUB/e.txt") + " Deleted"}) +
-                  archive_line());
+    EXPECT_EQ(
+        surface.report,
+        crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("b.txt"),
+                    "redundant File " + at("d.txt"), "redundant File " + at("SUB/e.txt"), kDashes,
+                    " 1 missing Files", " 2 redundant Files", "", at("d.txt") + " Deleted",
+                    at("SUB/e.txt") + " Deleted", std::string(kFilesMissing)}) +
+            archive_line());
     EXPECT_EQ(boxes(true), std::vector<std::string>{"O.K to delete redundant files"});
     EXPECT_EQ(boxes(false), std::vector<std::string>{std::string(kFilesMissing)});
     EXPECT_EQ(surface.light, Light::Red);
@@ -213,7 +216,7 @@ TEST_P(TemporaryDirectory, IsPassedOverButNotItsSubdirectories) {
 
     EXPECT_EQ(surface.report, crlf_lines({kDashes, "No errors found with Dirs", "",
                                           "redundant File " + below(temp, "sub/kept.txt"), kDashes,
-                                          " 1 redundant Files", ""}) +
+                                          " 1 redundant Files", "", kRedundantKept}) +
                                   archive_line());
     EXPECT_EQ(surface.light, Light::Green);
 }
@@ -227,10 +230,10 @@ TEST_F(CheckTest, PairsBlocksByDirectoryWhenTheArchiveHasAnotherOrder) {
     make_tree(tree, {"B/new.txt"});
     check({Answer::Cancel});
 
-    EXPECT_EQ(surface.report,
-              crlf_lines({kDashes, "No errors found with Dirs", "",
-                          "redundant File " + at("B/new.txt"), kDashes, " 1 redundant Files", ""}) +
-                  archive_line());
+    EXPECT_EQ(surface.report, crlf_lines({kDashes, "No errors found with Dirs", "",
+                                          "redundant File " + at("B/new.txt"), kDashes,
+                                          " 1 redundant Files", "", kRedundantKept}) +
+                                  archive_line());
     EXPECT_EQ(surface.light, Light::Green);
 }
 
@@ -356,7 +359,8 @@ TEST_F(CheckTest, AnotherDirectorysArchiveOffersNoDeletion) {
                           "redundant Dir " + below(second, "D"), kDashes, " 1 missing Dirs",
                           " 2 redundant Dirs", "",
                           "The archive " + engine.state.archive_name + " was stored for " + first +
-                              ", not for " + second + " : nothing is offered for deletion"}));
+                              ", not for " + second + " : nothing is offered for deletion",
+                          kRedundantKept, std::string(kDirsMissing)}));
     EXPECT_TRUE(boxes(true).empty());
     EXPECT_EQ(boxes(false), std::vector<std::string>{std::string(kDirsMissing)});
     EXPECT_EQ(surface.light, Light::Red);

@@ -85,7 +85,8 @@ TEST_F(CaseBlindCheck, RealDifferencesAreStillFoundBesideARename) {
         surface.report,
         crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("gone.txt"),
                     "redundant File " + at("new.txt"), kDashes, " 1 missing Files",
-                    " 1 redundant Files", "", at("new.txt") + " Deleted"}) +
+                    " 1 redundant Files", "", at("new.txt") + " Deleted",
+                    "Files are missing , restore them or save tree again "}) +
             archive_line());
     expect_file_deletion(at("new.txt"), at("A.txt"));
     EXPECT_EQ(surface.light, Light::Red);
