@@ -32,8 +32,11 @@ void Engine::Load() {
 
     // When the store cannot be created the program still starts; the system commands
     // report the missing store when they need it.
-    if (!platform_.file_exists(s.ini_store, true)) {
-        (void)platform_.create_directory(s.ini_store);
+    if (!platform_.file_exists(s.ini_store, true) && !platform_.create_directory(s.ini_store)) {
+        // The lists were read before the store existed, and it may stand in the directory
+        // they show: read them again so that the window shows the disk as start-up left it.
+        Dir1.start_at(Dir1.path());
+        File1.start_at(File1.path());
     }
 }
 

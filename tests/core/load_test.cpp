@@ -1,4 +1,5 @@
 #include "support/engine_rig.h"
+#include "support/list_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,18 @@ TEST(Load, ResolvesTheDataDirectoryAndItsPaths) {
     EXPECT_EQ(rig.surface.report, "the manual");
     EXPECT_EQ(engine.Dir1.path(), rig.data);
     EXPECT_EQ(engine.File1.path(), rig.data);
+}
+
+// The lists stand on the working directory before start-up creates the ini store there: once
+// start-up is done they show the disk as it is, the new store among the directories.
+TEST(Load, ListsShowTheIniStoreItHasJustCreated) {
+    EngineRig rig;
+    testing::make_tree(rig.data, {"DATA/", "notes.txt"});
+    Engine& engine = rig.start();
+    ASSERT_TRUE(fs::is_directory(below(rig.data, "windows")));
+    EXPECT_EQ(testing::subdirs_of(engine.Dir1),
+              (std::vector<std::string>{below(rig.data, "DATA"), below(rig.data, "windows")}));
+    EXPECT_EQ(testing::files_of(engine.File1), std::vector<std::string>{"notes.txt"});
 }
 
 TEST(Load, TempDirIsLowerCaseWithTrailingSeparator) {

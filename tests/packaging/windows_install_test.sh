@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows artefacts under Wine: the zip holds the program, the installer installs it
 # silently with its Start-menu entry and uninstall record, the installed program starts its
-# window and ends when the window is closed, and the uninstaller removes all it installed.
+# window and ends when the window is closed, the uninstaller removes all it installed, and
+# nothing of it reaches the desktop's menus.
 #   windows_install_test.sh SETUP_EXE ZIP VERSION
 # Runs inside the Wine prefix that scripts/test-windows prepares (WINEPREFIX set, a
 # wineserver up).
@@ -82,8 +83,30 @@ uninstall_silently() {
     fi
 }
 
+# The prefix's Start menu stays in the prefix: nothing new in the desktop's menus, icons or
+# file types of this home (Wine's menu builder, which would copy the entry there, is off).
+readonly desktop_places=(
+    "${XDG_DATA_HOME:-$HOME/.local/share}/applications"
+    "${XDG_DATA_HOME:-$HOME/.local/share}/icons"
+    "${XDG_DATA_HOME:-$HOME/.local/share}/mime"
+    "${XDG_DATA_HOME:-$HOME/.local/share}/desktop-directories"
+    "${XDG_CONFIG_HOME:-$HOME/.config}/menus"
+)
+before_install=$(mktemp)
+trap 'rm -f "$before_install"' EXIT
+
+check_desktop_untouched() {
+    local place written
+    for place in "${desktop_places[@]}"; do
+        [[ -e $place ]] || continue
+        written=$(find "$place" -newer "$before_install")
+        [[ -z $written ]] || fail "written into the desktop's menus: $written"
+    done
+}
+
 check_zip
 install_silently
 run_installed_program
 uninstall_silently
+check_desktop_untouched
 echo "Windows zip, installer and uninstaller: OK"
