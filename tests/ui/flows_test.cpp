@@ -71,9 +71,11 @@ TEST(TreeCommands, TypicalCheckFromOpeningToTheReport) {
     // The prompt came after the whole report, and the pane showed it.
     ASSERT_EQ(answerer.seen.size(), 3u);
     EXPECT_EQ(answerer.seen[1].report, file_report);
-    EXPECT_EQ(rig.report(), file_report +
-                                crlf_lines({tree + "/d.txt Deleted", tree + "/sub/e.txt Deleted"}) +
-                                "(archive name is " + archive + " )");
+    EXPECT_EQ(rig.report(),
+              file_report +
+                  crlf_lines({tree + "/d.txt Deleted", tree + "/sub/e.txt Deleted",
+                              "Files are missing , restore them or save tree again "}) +
+                  "(archive name is " + archive + " )");
     EXPECT_EQ(rig.control<ui::ReportView>("Text1")->shown_text().toStdString(),
               std::string(ui::to_widget_text(rig.report()).toStdString()));
     EXPECT_EQ(rig.light(), "red");

@@ -482,7 +482,10 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
                                                     kRule, " 1 redundant Files", ""});
         // The prompt stood over the whole report, shown in the pane.
         EXPECT_EQ(answerer.seen[1].report, file_report);
-        const std::string deleted = ok ? crlf_lines({tree + "\\sub\\new.txt Deleted"}) : "";
+        const std::string deleted =
+            ok ? crlf_lines({tree + "\\sub\\new.txt Deleted"})
+               : crlf_lines({"Nothing was deleted : the tree still differs from its archive by the "
+                             "redundant entries above ."});
         EXPECT_EQ(rig.report(), file_report + deleted + "(archive name is " + archive + " )");
         EXPECT_EQ(rig.pane(), rig.report());
         EXPECT_EQ(fs::exists(native(tree + "\\sub\\new.txt")), !ok);
@@ -537,8 +540,10 @@ TEST(Win32Window, TheReportPaneTakesACheckReportOver32KB) {
     for (const std::string& line : lines) {
         expected += line + "\r\n";
     }
-    expected += crlf_lines({kRule, " 400 redundant Files", ""}) + "(archive name is " +
-                rig.window->engine().state.archive_name + " )";
+    expected += crlf_lines({kRule, " 400 redundant Files", "",
+                            "Nothing was deleted : the tree still differs from its archive by the "
+                            "redundant entries above ."}) +
+                "(archive name is " + rig.window->engine().state.archive_name + " )";
     ASSERT_GT(expected.size(), 32u * 1024);
     EXPECT_EQ(rig.report(), expected);
     EXPECT_EQ(rig.pane(), expected);

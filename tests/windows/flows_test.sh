@@ -116,7 +116,8 @@ test_check_reports() {
     arborin check 'C:\DATA' 'C:\TOOLS' ok
     expect_report "file check" $rule "No errors found with Dirs" "" \
         'redundant File C:\DATA\new.txt' 'Missing File C:\DATA\B\b2.txt' $rule \
-        " 1 missing Files" " 1 redundant Files" "" 'C:\DATA\new.txt Deleted' "$archive_note"
+        " 1 missing Files" " 1 redundant Files" "" 'C:\DATA\new.txt Deleted' \
+        "Files are missing , restore them or save tree again " "$archive_note"
     expect "file check" test ! -e "$c_drive/DATA/new.txt"
     expect_light "file check" red
 }
