@@ -91,6 +91,42 @@ TEST_F(CaseBlindCheck, RealDifferencesAreStillFoundBesideARename) {
     EXPECT_EQ(surface.light, Light::Red);
 }
 
+// A rename in case followed by a new file under the old spelling: the directory now holds
+// one entry more than the archive, which the check must not hide behind the shared key.
+TEST_F(CaseBlindCheck, ANewFileBesideOneRenamedInCaseIsRedundant) {
+    make_tree(tree, {"a.txt"});
+    store_directory(tree);
+    fs::rename(at("a.txt"), at("A.TXT"));
+    make_tree(tree, {"a.txt"});
+
+    check_tree({}, Answer::Ok);
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({kDashes, "No errors found with Dirs", "", "redundant File " + at("A.TXT"),
+                          kDashes, " 1 redundant Files", "", at("A.TXT") + " Deleted"}) +
+                  archive_line());
+    expect_file_deletion(at("A.TXT"), at("a.txt"));
+    EXPECT_EQ(surface.light, Light::Green);
+}
+
+// One of two spellings gone: the one left keeps its exact match, the other is missing, and
+// nothing is offered for deletion.
+TEST_F(CaseBlindCheck, OneOfTwoSpellingsGoneIsMissing) {
+    make_tree(tree, {"a.txt", "A.TXT"});
+    store_directory(tree);
+    fs::remove(at("A.TXT"));
+
+    check_tree({}, Answer::Ok);
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("A.TXT"),
+                          kDashes, " 1 missing Files", ""}) +
+                  archive_line());
+    EXPECT_TRUE(queries().empty());
+    EXPECT_TRUE(fs::exists(at("a.txt")));
+    EXPECT_EQ(surface.light, Light::Red);
+}
+
 // An archive written by hand that spells every path in capitals, and lists two directories
 // in another order than the walk: the blocks are still paired by directory, the archive
 // counts as the checked directory's own, and a redundant file is offered and deleted.
