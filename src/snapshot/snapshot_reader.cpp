@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
-#include <unordered_map>
 
 namespace arborin {
 
@@ -26,12 +25,6 @@ std::string quoted(std::string_view line) {
 
 std::string line_text(std::uint64_t number) {
     return "line " + std::to_string(number);
-}
-
-// A file line names one entry of its directory: no separator, and not the directory itself
-// or its parent, so that a full path built from it stays inside its directory.
-bool is_bare_name(std::string_view name, char sep) {
-    return name != "." && name != ".." && name.find(sep) == std::string_view::npos;
 }
 
 } // namespace
@@ -208,7 +201,7 @@ bool SnapshotReader::next_name(std::string_view& name) {
         expect_ = Expect::PathLine;
         return false;
     }
-    if (!is_bare_name(line, style_.separator)) {
+    if (!is_bare_name(line, style_)) {
         fail(line_text(line_number_) + ", " + quoted(line) + ", is not a bare file name");
     }
     name = line;
@@ -255,24 +248,10 @@ BlockList list_blocks(const Platform& platform, const std::string& path, std::st
 void refuse_repeated_directories(const SnapshotReader& reader, const BlockList& blocks,
                                  const NameMatch& names) {
     // Where names ignore case, two spellings of one directory repeat it too.
-    std::vector<std::string> keys;
-    if (!names.by_bytes()) {
-        keys.reserve(blocks.paths.size());
-        for (const std::string& block_path : blocks.paths) {
-            keys.push_back(names.key(block_path));
-        }
-    }
-    const std::vector<std::string>& compared = names.by_bytes() ? blocks.paths : keys;
-    // The paths no longer move once the list is complete, so views of them can be keys.
-    std::unordered_map<std::string_view, std::size_t> first_block;
-    first_block.reserve(compared.size());
-    for (std::size_t i = 0; i < compared.size(); ++i) {
-        const auto [earlier, fresh] = first_block.try_emplace(compared[i], i);
-        if (!fresh) {
-            reader.fail(line_text(blocks.positions[i].line + 1) + " repeats the directory " +
-                        quoted(blocks.paths[i]) + " of " +
-                        line_text(blocks.positions[earlier->second].line + 1));
-        }
+    if (const auto repeat = find_repeat(blocks.paths, names)) {
+        reader.fail(line_text(blocks.positions[repeat->later].line + 1) +
+                    " repeats the directory " + quoted(blocks.paths[repeat->later]) + " of " +
+                    line_text(blocks.positions[repeat->earlier].line + 1));
     }
 }
 
