@@ -27,6 +27,20 @@ std::string line_text(std::uint64_t number) {
     return "line " + std::to_string(number);
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Problem = "saved as UTF-16: save it as UTF-8 or ANSI";
+
+// A file saved as UTF-16 starts with its byte-order mark, or, without one, has a NUL beside
+// its first line feed: before it in big-endian order, after it in little-endian. start is what
+// was read of the file; lf, where its first line feed is in it, if anywhere.
+bool looks_like_utf16(std::string_view start, std::size_t lf) {
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        return true;
+    }
+    return lf != std::string_view::npos &&
+           ((lf > 0 && start[lf - 1] == '\0') || (lf + 1 < start.size() && start[lf + 1] == '\0'));
+}
+
 } // namespace
 
 SnapshotError::SnapshotError(std::string_view role, std::string_view path, std::string_view problem)
@@ -108,6 +122,21 @@ std::string_view SnapshotReader::as_utf8(std::string_view line) {
     return converted_;
 }
 
+// Where the first line's text starts in the bytes read from the start of the file: after the
+// byte-order mark that editors may put before UTF-8 text. A file saved as UTF-16 is refused
+// here, before its NUL bytes would be told as a fault of the line. lf is where the first line
+// feed is in start, if anywhere.
+std::size_t SnapshotReader::first_line_start(std::string_view start, std::size_t lf) {
+    if (looks_like_utf16(start, lf)) {
+        fail(kUtf16Problem);
+    }
+    if (!start.starts_with(kUtf8Mark)) {
+        return 0;
+    }
+    line_offset_ += kUtf8Mark.size();
+    return kUtf8Mark.size();
+}
+
 // The next line without its line break. False at the end of the file.
 bool SnapshotReader::read_line(std::string_view& line) {
     // What was searched before a refill is not searched again: a long line costs its length.
@@ -117,14 +146,17 @@ bool SnapshotReader::read_line(std::string_view& line) {
         const auto* const lf =
             static_cast<const char*>(std::memchr(start + searched, '\n', end_ - begin_ - searched));
         if (lf != nullptr) {
-            auto length = static_cast<std::size_t>(lf - start);
+            const auto length = static_cast<std::size_t>(lf - start);
             line_offset_ = buffer_offset_ + begin_;
             ++line_number_;
             begin_ += length + 1;
-            if (length > 0 && start[length - 1] == '\r') {
-                --length;
-            }
             line = {start, length};
+            if (line_offset_ == 0) {
+                line.remove_prefix(first_line_start({buffer_.data(), end_}, length));
+            }
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
             check_characters(line);
             line = as_utf8(line);
             return true;
@@ -138,6 +170,9 @@ bool SnapshotReader::read_line(std::string_view& line) {
         if (!fill()) {
             if (begin_ == end_) {
                 return false;
+            }
+            if (buffer_offset_ + begin_ == 0) {
+                (void)first_line_start({buffer_.data(), end_}, std::string_view::npos);
             }
             fail(line_text(line_number_ + 1) +
                  " does not end with a line break: the file was cut short");
