@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 namespace arborin {
 
@@ -126,14 +127,42 @@ template <class List> Findings findings_by_bytes(const List& stored, const List&
     return findings;
 }
 
+// Where names ignore case the lists are matched as multisets: first by exact spelling, then
+// what is left of each list by key, one stored entry to one current entry in list order. A
+// rename in case is so no difference, while a second spelling beside the first (a new
+// "a.txt" next to the renamed "A.TXT") stays found. Only the entries left by the first pass
+// need a key.
 template <class List>
-std::vector<std::string> keys_of(const List& entries, const NameMatch& names) {
-    std::vector<std::string> keys;
-    keys.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        keys.push_back(names.key(entries[i]));
+Findings findings_ignoring_case(const List& stored, const List& current, const NameMatch& names) {
+    Findings exact = findings_by_bytes(stored, current);
+    if (exact.missing.empty() || exact.redundant.empty()) {
+        return exact;
     }
-    return keys;
+    struct Unpaired {
+        std::vector<std::size_t> positions; // in the stored list, in its order
+        std::size_t taken = 0;              // the first ones, paired already
+    };
+    std::unordered_map<std::string, Unpaired> stored_by_key;
+    for (const std::size_t i : exact.missing) {
+        stored_by_key[names.key(stored[i])].positions.push_back(i);
+    }
+    Findings findings;
+    for (const std::size_t i : exact.redundant) {
+        const auto found = stored_by_key.find(names.key(current[i]));
+        if (found == stored_by_key.end() || found->second.taken == found->second.positions.size()) {
+            findings.redundant.push_back(i);
+        } else {
+            ++found->second.taken;
+        }
+    }
+    for (const auto& [key, unpaired] : stored_by_key) {
+        findings.missing.insert(findings.missing.end(),
+                                unpaired.positions.begin() +
+                                    static_cast<std::ptrdiff_t>(unpaired.taken),
+                                unpaired.positions.end());
+    }
+    std::ranges::sort(findings.missing);
+    return findings;
 }
 
 template <class List>
@@ -143,13 +172,8 @@ Findings compare_lists(const List& stored, const List& current, const NameMatch&
     if (std::ranges::equal(stored, current)) {
         return {};
     }
-    if (!names.by_bytes()) {
-        const std::vector<std::string> stored_keys = keys_of(stored, names);
-        const std::vector<std::string> current_keys = keys_of(current, names);
-        return findings_by_bytes(std::span<const std::string>(stored_keys),
-                                 std::span<const std::string>(current_keys));
-    }
-    return findings_by_bytes(stored, current);
+    return names.by_bytes() ? findings_by_bytes(stored, current)
+                            : findings_ignoring_case(stored, current, names);
 }
 
 } // namespace

@@ -20,12 +20,13 @@ struct Findings {
 };
 
 // Compares in linear time through hash sets; an unchanged list costs one pass. Where names
-// ignore case, entries are matched by their keys, each computed once; the findings still
+// ignore case, entries are matched by their exact spelling first, then what is left one for
+// one by their keys, so that two spellings of one name count as two entries; the findings
 // point at the entries as each list spells them.
 Findings compare_entries(std::span<const std::string> stored, std::span<const std::string> current,
                          const NameMatch& names = {});
-// The same for lists of names kept in pools: no string is made per name, except the keys
-// where names ignore case.
+// The same for lists of names kept in pools: no string is made per name, except the keys of
+// the entries left unmatched by spelling where names ignore case.
 Findings compare_entries(const NameList& stored, const NameList& current,
                          const NameMatch& names = {});
 

@@ -17,6 +17,33 @@ void check_line(std::string_view name, const std::string& where) {
     }
 }
 
+// A name holding a separator would read back as a path to somewhere else: every check of the
+// snapshot would be refused.
+void check_bare(std::string_view name, const std::string& where, const PathStyle& style) {
+    if (!is_bare_name(name, style)) {
+        throw FileServiceError(where, "the name \"" + std::string(name) + "\" in " + where +
+                                          " holds a path separator, which a snapshot cannot "
+                                          "record in a name");
+    }
+}
+
+// Two subdirectories the platform takes for one name would be one directory listed twice,
+// which no check can read back.
+void check_distinct_subdirs(const Listing& dir, const NameMatch& names) {
+    // Names matched by bytes are never listed twice.
+    if (names.by_bytes()) {
+        return;
+    }
+    if (const auto repeat = find_repeat(dir.subdirs, names)) {
+        throw FileServiceError(dir.path, "the directories \"" +
+                                             std::string(dir.subdirs[repeat->earlier]) +
+                                             "\" and \"" + std::string(dir.subdirs[repeat->later]) +
+                                             "\" in " + dir.path +
+                                             " differ only in letter case, which this system "
+                                             "ignores: a snapshot cannot tell them apart");
+    }
+}
+
 } // namespace
 
 // What the walk of store_tree does at each step: the lists follow it, every directory entered
@@ -26,7 +53,8 @@ class Engine::StoringVisitor final : public TreeVisitor {
   public:
     StoringVisitor(Engine& engine, SnapshotWriter& out, SeenDirectories* seen,
                    ListingPtr& start_listing)
-        : engine_(engine), out_(out), seen_(seen), start_listing_(start_listing) {}
+        : engine_(engine), style_(engine.platform_.path_style()), out_(out), seen_(seen),
+          start_listing_(start_listing) {}
 
     void entered(const ListingPtr& directory, int depth) override {
         if (depth == 0) {
@@ -63,9 +91,15 @@ class Engine::StoringVisitor final : public TreeVisitor {
     void write_block(const Listing& dir) {
         const FileList& files = engine_.File1;
         check_line(dir.path, dir.path);
+        // Each subdirectory's name is written as part of its own path line, further on.
+        for (const std::string_view subdir : dir.subdirs) {
+            check_bare(subdir, dir.path, style_);
+        }
+        check_distinct_subdirs(dir, engine_.names_);
         out_.begin_block(files.path());
         for (std::size_t i = 0; i < files.list_count(); ++i) {
             check_line(files.list(i), dir.path);
+            check_bare(files.list(i), dir.path, style_);
             out_.write_line(files.list(i));
         }
     }
@@ -77,6 +111,7 @@ class Engine::StoringVisitor final : public TreeVisitor {
     }
 
     Engine& engine_;
+    PathStyle style_;
     SnapshotWriter& out_;
     SeenDirectories* seen_;
     ListingPtr& start_listing_;

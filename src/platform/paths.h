@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace arborin {
 
@@ -54,6 +57,15 @@ inline bool has_second_separator(std::string_view part, const PathStyle& style) 
     return style.drive_roots && part.find('/') != std::string_view::npos;
 }
 
+// A name as a snapshot holds it: one entry of its directory, neither the directory itself nor
+// its parent, and no separator, so that a path built from it leads where its name says.
+// Snapshots are read by this rule and walks write only names that keep it.
+inline bool is_bare_name(std::string_view name, const PathStyle& style) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find(style.separator) == std::string_view::npos &&
+           !has_second_separator(name, style);
+}
+
 // A directory path as the walk writes it: a root, then parts each after one separator, no
 // separator at its end (a root aside), no empty part and no "." or ".." part. Any other
 // spelling would name a directory that the walk lists under another path, so that it would be
@@ -69,7 +81,7 @@ inline bool is_walk_path(std::string_view path, const PathStyle& style) {
     for (std::size_t at = root; at <= path.size();) {
         const std::size_t next = std::min(path.find(style.separator, at), path.size());
         const std::string_view part = path.substr(at, next - at);
-        if (part.empty() || part == "." || part == ".." || has_second_separator(part, style)) {
+        if (!is_bare_name(part, style)) {
             return false;
         }
         at = next + 1;
@@ -115,6 +127,37 @@ class NameMatch {
   private:
     KeyFunction key_;
 };
+
+// Two entries of one list that the platform takes for one: where names ignore case, two
+// spellings of a name. A snapshot cannot tell such directories apart.
+struct Repeat {
+    std::size_t earlier = 0;
+    std::size_t later = 0;
+};
+
+// The first entry that repeats an earlier one, by bytes or by the match's keys.
+template <class List>
+std::optional<Repeat> find_repeat(const List& entries, const NameMatch& names) {
+    std::vector<std::string> keys;
+    if (!names.by_bytes()) {
+        keys.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            keys.push_back(names.key(entries[i]));
+        }
+    }
+    // Neither the entries nor the keys move while the table holds views of them.
+    std::unordered_map<std::string_view, std::size_t> first;
+    first.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string_view compared =
+            names.by_bytes() ? std::string_view(entries[i]) : std::string_view(keys[i]);
+        const auto [earlier, fresh] = first.try_emplace(compared, i);
+        if (!fresh) {
+            return Repeat{earlier->second, i};
+        }
+    }
+    return std::nullopt;
+}
 
 // The platform's way of matching names; it must outlive the match.
 inline NameMatch name_match(const Platform& platform) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
-#include <unordered_map>
 
 namespace arborin {
 
@@ -28,10 +27,18 @@ std::string line_text(std::uint64_t number) {
     return "line " + std::to_string(number);
 }
 
-// A file line names one entry of its directory: no separator, and not the directory itself
-// or its parent, so that a full path built from it stays inside its directory.
-bool is_bare_name(std::string_view name, char sep) {
-    return name != "." && name != ".." && name.find(sep) == std::string_view::npos;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Problem = "saved as UTF-16: save it as UTF-8 or ANSI";
+
+// A file saved as UTF-16 starts with its byte-order mark, or, without one, has a NUL beside
+// its first line feed: before it in big-endian order, after it in little-endian. start is what
+// was read of the file; lf, where its first line feed is in it, if anywhere.
+bool looks_like_utf16(std::string_view start, std::size_t lf) {
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        return true;
+    }
+    return lf != std::string_view::npos &&
+           ((lf > 0 && start[lf - 1] == '\0') || (lf + 1 < start.size() && start[lf + 1] == '\0'));
 }
 
 } // namespace
@@ -116,6 +123,21 @@ std::string_view SnapshotReader::as_utf8(std::string_view line) {
     return converted_;
 }
 
+// Where the first line's text starts in the bytes read from the start of the file: after the
+// byte-order mark that editors may put before UTF-8 text. A file saved as UTF-16 is refused
+// here, before its NUL bytes would be told as a fault of the line. lf is where the first line
+// feed is in start, if anywhere.
+std::size_t SnapshotReader::first_line_start(std::string_view start, std::size_t lf) {
+    if (looks_like_utf16(start, lf)) {
+        fail(kUtf16Problem);
+    }
+    if (!start.starts_with(kUtf8Mark)) {
+        return 0;
+    }
+    line_offset_ += kUtf8Mark.size();
+    return kUtf8Mark.size();
+}
+
 // The next line without its line break. False at the end of the file.
 bool SnapshotReader::read_line(std::string_view& line) {
     // What was searched before a refill is not searched again: a long line costs its length.
@@ -125,14 +147,17 @@ bool SnapshotReader::read_line(std::string_view& line) {
         const auto* const lf =
             static_cast<const char*>(std::memchr(start + searched, '\n', end_ - begin_ - searched));
         if (lf != nullptr) {
-            auto length = static_cast<std::size_t>(lf - start);
+            const auto length = static_cast<std::size_t>(lf - start);
             line_offset_ = buffer_offset_ + begin_;
             ++line_number_;
             begin_ += length + 1;
-            if (length > 0 && start[length - 1] == '\r') {
-                --length;
-            }
             line = {start, length};
+            if (line_offset_ == 0) {
+                line.remove_prefix(first_line_start({buffer_.data(), end_}, length));
+            }
+            if (line.ends_with('\r')) {
+                line.remove_suffix(1);
+            }
             check_characters(line);
             line = as_utf8(line);
             return true;
@@ -146,6 +171,9 @@ bool SnapshotReader::read_line(std::string_view& line) {
         if (!fill()) {
             if (begin_ == end_) {
                 return false;
+            }
+            if (buffer_offset_ + begin_ == 0) {
+                (void)first_line_start({buffer_.data(), end_}, std::string_view::npos);
             }
             fail(line_text(line_number_ + 1) +
                  " does not end with a line break: the file was cut short");
@@ -209,7 +237,7 @@ bool SnapshotReader::next_name(std::string_view& name) {
         expect_ = Expect::PathLine;
         return false;
     }
-    if (!is_bare_name(line, style_.separator)) {
+    if (!is_bare_name(line, style_)) {
         fail(line_text(line_number_) + ", " + quoted(line) + ", is not a bare file name");
     }
     name = line;
@@ -256,24 +284,10 @@ BlockList list_blocks(const Platform& platform, const std::string& path, std::st
 void refuse_repeated_directories(const SnapshotReader& reader, const BlockList& blocks,
                                  const NameMatch& names) {
     // Where names ignore case, two spellings of one directory repeat it too.
-    std::vector<std::string> keys;
-    if (!names.by_bytes()) {
-        keys.reserve(blocks.paths.size());
-        for (const std::string& block_path : blocks.paths) {
-            keys.push_back(names.key(block_path));
-        }
-    }
-    const std::vector<std::string>& compared = names.by_bytes() ? blocks.paths : keys;
-    // The paths no longer move once the list is complete, so views of them can be keys.
-    std::unordered_map<std::string_view, std::size_t> first_block;
-    first_block.reserve(compared.size());
-    for (std::size_t i = 0; i < compared.size(); ++i) {
-        const auto [earlier, fresh] = first_block.try_emplace(compared[i], i);
-        if (!fresh) {
-            reader.fail(line_text(blocks.positions[i].line + 1) + " repeats the directory " +
-                        quoted(blocks.paths[i]) + " of " +
-                        line_text(blocks.positions[earlier->second].line + 1));
-        }
+    if (const auto repeat = find_repeat(blocks.paths, names)) {
+        reader.fail(line_text(blocks.positions[repeat->later].line + 1) +
+                    " repeats the directory " + quoted(blocks.paths[repeat->later]) + " of " +
+                    line_text(blocks.positions[repeat->earlier].line + 1));
     }
 }
 

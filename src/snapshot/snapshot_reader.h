@@ -39,7 +39,8 @@ struct BlockPosition {
 // most, and checks the format as it goes: an empty line opens every block, a path line (an
 // absolute path) follows it, then bare file names. Lines may end with CR LF or LF alone; the
 // last line must end with a line break too, since the writer always ends it with one and a
-// file without it was cut short. Every break of the format throws SnapshotError. Where the
+// file without it was cut short. A UTF-8 byte-order mark at the start is passed over; a file
+// saved as UTF-16 is refused as such. Every break of the format throws SnapshotError. Where the
 // platform's names are Unicode, a line that is not valid UTF-8 was written in the legacy code
 // page and is read as the same text in UTF-8.
 class SnapshotReader {
@@ -75,6 +76,7 @@ class SnapshotReader {
     static constexpr std::size_t kLongestLine = std::size_t{16} << 20;
 
     bool read_line(std::string_view& line);
+    std::size_t first_line_start(std::string_view start, std::size_t lf);
     bool fill();
     void check_characters(std::string_view line) const;
     std::string_view as_utf8(std::string_view line);

@@ -70,8 +70,25 @@ INSTANTIATE_TEST_SUITE_P(
             "IgnoringCaseRealDifferencesStay", {"a.txt", "old"}, {"new", "A.txt"}, {1}, {0}, true},
         ComparisonCase{
             "IgnoringCaseTwoSpellingsMissingCountTwice", {"a", "A"}, {}, {0, 1}, {}, true},
+        // Where names ignore case the lists are multisets: an exact spelling is matched
+        // first, then one entry of the other list per key, so a second spelling stays found.
+        ComparisonCase{"IgnoringCaseASecondSpellingIsRedundant", {"x"}, {"X", "x"}, {}, {0}, true},
         ComparisonCase{
-            "IgnoringCaseOneEntryMatchesBothSpellings", {"x"}, {"X", "x"}, {}, {}, true}),
+            "IgnoringCaseTheExactSpellingWinsInAnyOrder", {"x"}, {"x", "X"}, {}, {1}, true},
+        ComparisonCase{"IgnoringCaseASecondSpellingGoneIsMissing",
+                       {"a.txt", "A.TXT"},
+                       {"a.txt"},
+                       {1},
+                       {},
+                       true},
+        ComparisonCase{
+            "IgnoringCaseSpellingsPairOneForOne", {"Ab", "aB", "c"}, {"AB", "C"}, {1}, {}, true},
+        ComparisonCase{"IgnoringCaseTwoSpellingsSwappedAreNoDifference",
+                       {"a", "A"},
+                       {"A", "a"},
+                       {},
+                       {},
+                       true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Many entries, one changed: the sets find it whatever the size.

@@ -92,6 +92,83 @@ TEST_F(CaseBlindCheck, RealDifferencesAreStillFoundBesideARename) {
     EXPECT_EQ(surface.light, Light::Red);
 }
 
+// A rename in case followed by a new file under the old spelling: the directory now holds
+// one entry more than the archive, which the check must not hide behind the shared key.
+TEST_F(CaseBlindCheck, ANewFileBesideOneRenamedInCaseIsRedundant) {
+    make_tree(tree, {"a.txt"});
+    store_directory(tree);
+    fs::rename(at("a.txt"), at("A.TXT"));
+    make_tree(tree, {"a.txt"});
+
+    check_tree({}, Answer::Ok);
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({kDashes, "No errors found with Dirs", "", "redundant File " + at("A.TXT"),
+                          kDashes, " 1 redundant Files", "", at("A.TXT") + " Deleted"}) +
+                  archive_line());
+    expect_file_deletion(at("A.TXT"), at("a.txt"));
+    EXPECT_EQ(surface.light, Light::Green);
+}
+
+// One of two spellings gone: the one left keeps its exact match, the other is missing, and
+// nothing is offered for deletion.
+TEST_F(CaseBlindCheck, OneOfTwoSpellingsGoneIsMissing) {
+    make_tree(tree, {"a.txt", "A.TXT"});
+    store_directory(tree);
+    fs::remove(at("A.TXT"));
+
+    check_tree({}, Answer::Ok);
+
+    EXPECT_EQ(surface.report,
+              crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("A.TXT"),
+                          kDashes, " 1 missing Files", ""}) +
+                  archive_line());
+    EXPECT_TRUE(queries().empty());
+    EXPECT_TRUE(fs::exists(at("a.txt")));
+    EXPECT_EQ(surface.light, Light::Red);
+}
+
+// Two directories whose names differ only in case would be one directory listed twice, which
+// no check could read back: the walk refuses them, naming them where they are, and the
+// archive stored before stays as it was.
+TEST_F(CaseBlindCheck, DirectoriesDifferingOnlyInCaseAreRefusedAtStore) {
+    make_tree(tree, {"sub/in.txt"});
+    store_directory(tree);
+    ASSERT_TRUE(engine.state.store_ok);
+    const std::string stored = read_file(engine.state.archive_name);
+    make_tree(tree, {"SUB/x.txt"});
+    surface.boxes.clear();
+
+    store_directory(tree);
+
+    EXPECT_FALSE(engine.state.store_ok);
+    ASSERT_EQ(surface.boxes.size(), 2u); // the question, then the Error box
+    EXPECT_EQ(surface.boxes[1].message, kWalkFailedText);
+    EXPECT_NE(surface.boxes[1].detail.find("\"SUB\" and \"sub\" in " + tree), std::string::npos)
+        << surface.boxes[1].detail;
+    EXPECT_EQ(read_file(engine.state.archive_name), stored);
+    EXPECT_EQ(surface.light, Light::Red);
+}
+
+// The check's own walk meets them first and says where they are; the junk file it never
+// finished is not blamed, and nothing is deleted.
+TEST_F(CaseBlindCheck, DirectoriesDifferingOnlyInCaseStopACheckNamingThem) {
+    make_tree(tree, {"sub/in.txt"});
+    store_directory(tree);
+    make_tree(tree, {"SUB/x.txt"});
+
+    check_tree({}, Answer::Ok);
+
+    ASSERT_EQ(surface.boxes.size(), 1u);
+    EXPECT_EQ(surface.boxes[0].message, kWalkFailedText);
+    EXPECT_NE(surface.boxes[0].detail.find("\"SUB\" and \"sub\" in " + tree), std::string::npos)
+        << surface.boxes[0].detail;
+    EXPECT_EQ(surface.report.find("junk"), std::string::npos) << surface.report;
+    EXPECT_TRUE(fs::exists(at("SUB/x.txt")));
+    EXPECT_TRUE(fs::exists(at("sub/in.txt")));
+    EXPECT_EQ(surface.light, Light::Red);
+}
+
 // An archive written by hand that spells every path in capitals, and lists two directories
 // in another order than the walk: the blocks are still paired by directory, the archive
 // counts as the checked directory's own, and a redundant file is offered and deleted.

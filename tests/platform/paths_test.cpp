@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace arborin {
 namespace {
@@ -98,6 +99,39 @@ TEST(ScratchFileNames, OnlyTheWholeFormIsAScratchFile) {
           ".ARBORIN-NEW-4711-0123456789abcdef.tmp", ".arborin-new-4711-0123456789abcdef.TMP"}) {
         EXPECT_FALSE(is_scratch_file_name(name)) << name;
     }
+}
+
+// A name a snapshot records as one entry of its directory, the same rule for a file line read
+// back and for a name a walk is about to write.
+TEST(BareNames, HoldNoSeparatorAndNameNoOtherDirectory) {
+    struct Case {
+        const char* name;
+        bool slash;  // under "/" roots
+        bool drives; // under drive roots, where '\' separates and '/' does too
+    };
+    for (const Case& c :
+         {Case{"a.txt", true, true}, Case{"a\\b", true, false}, Case{"a/b", false, false},
+          Case{"\\", true, false}, Case{".", false, false}, Case{"..", false, false},
+          Case{"...", true, true}, Case{"", false, false}}) {
+        EXPECT_EQ(is_bare_name(c.name, kSlash), c.slash) << c.name;
+        EXPECT_EQ(is_bare_name(c.name, kDrives), c.drives) << c.name;
+    }
+}
+
+// Two entries the platform takes for one: the first such pair, as positions in the list.
+TEST(RepeatedNames, AreFoundByBytesOrByKey) {
+    const NameMatch folded = testing::ascii_case_blind_names();
+    const std::vector<std::string> names{"b", "Sub", "a", "sub"};
+    EXPECT_FALSE(find_repeat(names, NameMatch{}));
+    const auto folded_repeat = find_repeat(names, folded);
+    ASSERT_TRUE(folded_repeat);
+    EXPECT_EQ(folded_repeat->earlier, 1u);
+    EXPECT_EQ(folded_repeat->later, 3u);
+    const auto byte_repeat = find_repeat(std::vector<std::string>{"x", "y", "x"}, NameMatch{});
+    ASSERT_TRUE(byte_repeat);
+    EXPECT_EQ(byte_repeat->earlier, 0u);
+    EXPECT_EQ(byte_repeat->later, 2u);
+    EXPECT_FALSE(find_repeat(std::vector<std::string>{}, folded));
 }
 
 } // namespace

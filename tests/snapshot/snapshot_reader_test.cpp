@@ -75,6 +75,70 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 6 repeats the directory \"/t\" of line 2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Text as an editor saves it in UTF-16 (ASCII here), little- or big-endian.
+std::string utf16(std::string_view ascii, bool big_endian) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += big_endian ? "\0"s + c : c + "\0"s;
+    }
+    return bytes;
+}
+
+struct Utf16Case {
+    const char* name;
+    bool big_endian;
+    bool byte_order_mark;
+    std::string text;
+};
+
+void PrintTo(const Utf16Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Utf16Snapshot : public ::testing::TestWithParam<Utf16Case> {};
+
+// An archive saved again by an editor as UTF-16 is told as such, with what to do, found by its
+// byte-order mark or, without one, by the NUL of its first line break.
+TEST_P(Utf16Snapshot, IsRefusedAsUtf16) {
+    const auto& c = GetParam();
+    const std::string mark = !c.byte_order_mark ? "" : c.big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    TempDir dir;
+    const std::string file = dir / "X.1";
+    write_file(file, mark + utf16(platform_text(c.text), c.big_endian));
+    try {
+        (void)list_blocks(kPlatform, file, kArchiveRole);
+        FAIL() << "accepted";
+    } catch (const SnapshotError& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "The archive " + file +
+                      " cannot be used : saved as UTF-16: save it as UTF-8 or ANSI");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, Utf16Snapshot,
+    ::testing::Values(Utf16Case{"LittleEndianWithMark", false, true, "\r\n/t\r\na\r\n"},
+                      Utf16Case{"LittleEndian", false, false, "\r\n/t\r\na\r\n"},
+                      Utf16Case{"BigEndianWithMark", true, true, "\r\n/t\r\na\r\n"},
+                      Utf16Case{"BigEndian", true, false, "\r\n/t\r\na\r\n"},
+                      Utf16Case{"LineFeedsAlone", false, false, "\n/t\na\n"},
+                      Utf16Case{"PathFirst", true, false, "/t\r\na\r\n"},
+                      Utf16Case{"MarkOnly", false, true, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A NUL elsewhere in the first line is no sign of UTF-16: the line is told as it is.
+TEST(SnapshotReader, ANulInTheFirstLineIsToldAsSuch) {
+    TempDir dir;
+    write_file(dir / "X.1", platform_text("a\0\r\n/t\r\n"s));
+    try {
+        (void)list_blocks(kPlatform, dir / "X.1", kArchiveRole);
+        FAIL() << "accepted";
+    } catch (const SnapshotError& failure) {
+        EXPECT_NE(std::string(failure.what()).find(": line 1 holds a NUL byte"), std::string::npos)
+            << failure.what();
+    }
+}
+
 TEST(SnapshotReader, FileThatCannotBeOpenedIsNamed) {
     TempDir dir;
     try {
@@ -109,6 +173,27 @@ TEST(SnapshotReader, ReadsLinesEndedByLineFeedAloneLikeCrLf) {
               (std::vector<std::pair<std::string, Names>>{{platform_text("/t"), Names{"a", "b"}},
                                                           {platform_text("/t/u"), Names{}},
                                                           {platform_text("/t/v"), Names{"c"}}}));
+}
+
+// A UTF-8 byte-order mark at the start, as some editors save text, is read as if absent; the
+// first block is found again where it starts. Elsewhere the same bytes belong to a name.
+TEST(SnapshotReader, ReadsAUtf8ByteOrderMarkAsIfAbsent) {
+    TempDir dir;
+    const std::string mark = "\xEF\xBB\xBF";
+    write_file(dir / "X.1", mark + crlf_lines({"", platform_text("/t"), "a", mark + "b", "",
+                                               platform_text("/t/u")}));
+    SnapshotReader reader(kPlatform, dir / "X.1", kArchiveRole);
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(reader.block_path(), platform_text("/t"));
+    const BlockPosition first = reader.block_position();
+    EXPECT_EQ(names_of_block(reader), (std::vector<std::string>{"a", mark + "b"}));
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(reader.block_path(), platform_text("/t/u"));
+    reader.seek(first);
+    ASSERT_TRUE(reader.next_block());
+    EXPECT_EQ(reader.block_path(), platform_text("/t"));
+    EXPECT_EQ(names_of_block(reader), (std::vector<std::string>{"a", mark + "b"}));
+    EXPECT_EQ(list_blocks(kPlatform, dir / "X.1", kArchiveRole).paths.size(), 2u);
 }
 
 struct TextCase {
