@@ -121,7 +121,8 @@ TEST_F(CaseBlindCheck, OneOfTwoSpellingsGoneIsMissing) {
 
     EXPECT_EQ(surface.report,
               crlf_lines({kDashes, "No errors found with Dirs", "", "Missing File " + at("A.TXT"),
-                          kDashes, " 1 missing Files", ""}) +
+                          kDashes, " 1 missing Files", "",
+                          "Files are missing , restore them or save tree again "}) +
                   archive_line());
     EXPECT_TRUE(queries().empty());
     EXPECT_TRUE(fs::exists(at("a.txt")));
