@@ -42,7 +42,9 @@ void Engine::storing_flow() {
     if (replacing) {
         tell_whose_archive_is_replaced();
     }
-    if (surface_.query(replacing ? "O.K to REPLACE archive" : "O.K to CREATE archive") !=
+    // The question names what it acts on: the lists may stand elsewhere than the user thinks.
+    const std::string acts_on = "Directory " + Dir1.path() + "\nArchive " + s.archive_name;
+    if (surface_.query(replacing ? "O.K to REPLACE archive" : "O.K to CREATE archive", acts_on) !=
         Answer::Ok) {
         return;
     }

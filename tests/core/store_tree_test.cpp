@@ -201,6 +201,7 @@ TEST(StoringFlow, StoresAfterOkAndReportsTheArchive) {
     engine.Command1_Click();
     ASSERT_EQ(rig.surface.boxes.size(), 1u);
     EXPECT_EQ(rig.surface.boxes[0].message, "O.K to CREATE archive");
+    EXPECT_EQ(rig.surface.boxes[0].detail, "Directory " + tree + "\nArchive " + archive);
     EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
     EXPECT_EQ(rig.surface.report, "Tree stored in file " + archive);
     EXPECT_EQ(rig.surface.light, Light::Green);
