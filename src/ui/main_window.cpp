@@ -240,7 +240,9 @@ void MainWindow::describe_lights() {
     const std::array<const char*, 3> meanings{
         "Red: the tree differs from its archive, or the directory has no archive yet",
         "Yellow: work is under way, or the tree has changed and is due for another check",
-        "Green: the tree matches its archive (after opening a directory: its archive exists)"};
+        "Green: nothing is missing from the tree; redundant entries remain where their "
+        "deletion was cancelled, as the report says (after opening a directory: its archive "
+        "exists)"};
     for (std::size_t i = 0; i < lights_.size(); ++i) {
         lights_[i]->setAccessibleName(QStringLiteral("Status light: %1").arg(colours[i]));
         lights_[i]->setAccessibleDescription(QString::fromLatin1(meanings[i]));
