@@ -1,5 +1,6 @@
 #include "platform/posix_files.h"
 
+#include "platform/copy_through.h"
 #include "platform/paths.h"
 #include "platform/posix_directory.h"
 #include "platform/posix_io.h"
@@ -234,20 +235,9 @@ CopyResult copy_regular_file(const std::string& from, const std::string& to) {
     if (const auto refused = refused_destination(to)) {
         return *refused;
     }
-    try {
-        PosixReplacement replacement(to, Durability::Lasting, st.st_mode & 0777);
-        copy_content(source.get(), from, replacement);
-        if (const auto unconfirmed = replacement.commit()) {
-            CopyResult stands;
-            stands.unconfirmed = unconfirmed;
-            return stands;
-        }
-    } catch (const FileServiceError& failure) {
-        // Only a destination that turned into something else fails without a system error.
-        return failure.code() ? CopyResult{{}, failure.code()}
-                              : CopyResult{Refusal::DestinationIsNotAFile, {}};
-    }
-    return {};
+    return copy_through_replacement(
+        [&] { return PosixReplacement(to, Durability::Lasting, st.st_mode & 0777); },
+        [&](Replacement& replacement) { copy_content(source.get(), from, replacement); });
 }
 
 std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability) {

@@ -1,5 +1,6 @@
 #include "platform/win32_files.h"
 
+#include "platform/copy_through.h"
 #include "platform/paths.h"
 #include "platform/scratch_files.h"
 #include "platform/win32_directory.h"
@@ -289,15 +290,13 @@ CopyResult copy_regular_file(const std::string& from, const std::string& to) {
         if (const auto refused = refused_destination(to)) {
             return *refused;
         }
-        Win32Replacement replacement(to, Durability::Lasting, source.attributes);
-        copy_content(source.handle.get(), from, replacement);
-        if (const auto unconfirmed = replacement.commit()) {
-            CopyResult stands;
-            stands.unconfirmed = unconfirmed;
-            return stands;
-        }
+        return copy_through_replacement(
+            [&] { return Win32Replacement(to, Durability::Lasting, source.attributes); },
+            [&](Replacement& replacement) {
+                copy_content(source.handle.get(), from, replacement);
+            });
     } catch (const FileServiceError& failure) {
-        // Only a destination that turned into something else fails without a system error.
+        // The source could not be opened or examined, or the destination examined.
         return failure.code() ? CopyResult{{}, failure.code()}
                               : CopyResult{CopyResult::Refusal::DestinationIsNotAFile, {}};
     }
