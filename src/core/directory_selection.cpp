@@ -11,7 +11,13 @@ void Engine::Dir1_Change() {
     }
     File1.show(Dir1.shared_listing());
     s.archive_name = archive_path_for(Dir1.path(), s.home_dir, sep());
-    if (archive_exists(platform_, s.archive_name)) {
+    const auto archive = platform_.test_existence(s.archive_name, false);
+    if (archive.error) {
+        // Neither "Exists" nor "Not found" would be true.
+        surface_.replace_report("archive " + s.archive_name +
+                                " cannot be examined : " + archive.error.message());
+        red();
+    } else if (archive.exists) {
         surface_.replace_report("archive " + s.archive_name + " Exists !");
         green();
     } else {

@@ -465,6 +465,13 @@ TEST(CheckStart, AnArchiveThatCannotBeExaminedIsToldWithTheCause) {
         << rig.surface.report;
     EXPECT_EQ(rig.surface.light, Light::Red);
     EXPECT_FALSE(engine.state.busy);
+
+    // Opening the directory again tells the same instead of "Not found !".
+    engine.Dir1.set_path(rig.scratch.str());
+    engine.Dir1.set_path(tree);
+    EXPECT_EQ(rig.surface.report,
+              "archive " + engine.state.archive_name + " cannot be examined : " + cause);
+    EXPECT_EQ(rig.surface.light, Light::Red);
 }
 
 } // namespace
