@@ -58,10 +58,29 @@ TEST(HelpText, PlainTextManualWithUnderlinedTitleAndSevenSections) {
 TEST(HelpText, NamesTheToolAndTheCommandsItExplains) {
     const std::string text(kHelpText);
     for (const char* phrase : {"Arborin", "\"Store Tree\"", "\"ScanTree\"", "\"Store system\"",
-                               "\"Scan system\"", "/etc", "Cancel", "backup"}) {
+                               "\"Scan system\"", "Cancel", "backup"}) {
         EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
     }
     EXPECT_EQ(text.rfind("Arborin user manual", 0), 0u);
+}
+
+// The system commands are explained with this system's directory and rights, and no advice
+// that belongs to the other system.
+TEST(HelpText, ExplainsTheSystemCommandsForThisSystemOnly) {
+    const std::string text(kHelpText);
+#ifdef _WIN32
+    const std::vector<std::string> said{"Windows directory", "administrator"};
+    const std::vector<std::string> not_said{"/etc", "root"};
+#else
+    const std::vector<std::string> said{"/etc", "root"};
+    const std::vector<std::string> not_said{"Windows directory", "drivers", "administrator"};
+#endif
+    for (const auto& phrase : said) {
+        EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+    }
+    for (const auto& phrase : not_said) {
+        EXPECT_EQ(text.find(phrase), std::string::npos) << phrase;
+    }
 }
 
 TEST(HelpText, NamesTheVersionTheProjectDeclares) {
