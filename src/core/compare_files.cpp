@@ -134,17 +134,13 @@ bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* f
     }
     write_summary(*this);
     bool all_deleted = true;
-    bool kept_redundant = false;
     if (s.redundant_count > 0) {
         if (deletion_confirmed(*this, "O.K to delete redundant files", *archive_root)) {
             yellow();
             all_deleted = delete_redundant_files(seen);
         } else {
-            kept_redundant = true;
+            tell_redundant_kept();
         }
-    }
-    if (kept_redundant) {
-        tell_redundant_kept();
     }
     end_file_check(all_deleted);
     return true;

@@ -106,7 +106,8 @@ class Engine {
 
     class StoringVisitor;
     StoreOutcome store_tree_recording(SeenDirectories* seen, Durability durability);
-    void tell_durability_unconfirmed(const std::error_code& cause);
+    // The line for a file that stands in place but that the system could not confirm durable.
+    static std::string replaced_unconfirmed(const std::string& what, const std::error_code& cause);
     std::optional<FileIdentity> data_directory_identity() const;
 
     // The data directory's lock for one command; nothing, after an Error box, when another

@@ -53,10 +53,7 @@ void Engine::copy_listed_files(const std::string& destination, IniPhase& phase) 
         if (!result.copied()) {
             phase.problems.push_back(copy_problem(state.target_file, state.line_buf, result));
         } else if (result.unconfirmed) {
-            phase.notes.push_back(state.line_buf +
-                                  " has been replaced , but the system could not confirm that it "
-                                  "is safely on the disk : " +
-                                  result.unconfirmed.message() + " .");
+            phase.notes.push_back(replaced_unconfirmed(state.line_buf, result.unconfirmed));
         }
     }
 }

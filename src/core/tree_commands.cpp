@@ -57,18 +57,18 @@ void Engine::storing_flow() {
     green();
     surface_.replace_report("Tree stored in file " + s.archive_name);
     if (outcome.unconfirmed) {
-        tell_durability_unconfirmed(outcome.unconfirmed);
+        surface_.append_own_line(
+            replaced_unconfirmed("The archive " + s.archive_name, outcome.unconfirmed));
     }
 }
 
-// The new archive stands in place and the former one is gone: the store has happened, though
-// a crash before the system writes its directory out might still bring the former one back.
-void Engine::tell_durability_unconfirmed(const std::error_code& cause) {
-    surface_.append_text(state.nl);
-    surface_.append_line("The archive " + state.archive_name +
-                         " has been replaced , but the system could not confirm that it is "
-                         "safely on the disk : " +
-                         cause.message() + " .");
+// The new file stands in place and the former one is gone: it has been replaced, though a
+// crash before the system writes its directory out might still bring the former one back.
+std::string Engine::replaced_unconfirmed(const std::string& what, const std::error_code& cause) {
+    return what +
+           " has been replaced , but the system could not confirm that it is safely on "
+           "the disk : " +
+           cause.message() + " .";
 }
 
 // Archives are shared by directories of one name at one depth: before one directory's store

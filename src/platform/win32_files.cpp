@@ -300,7 +300,6 @@ CopyResult copy_regular_file(const std::string& from, const std::string& to) {
         return failure.code() ? CopyResult{{}, failure.code()}
                               : CopyResult{CopyResult::Refusal::DestinationIsNotAFile, {}};
     }
-    return {};
 }
 
 std::unique_ptr<Replacement> start_replacement(const std::string& path, Durability durability) {

@@ -35,9 +35,9 @@ class OwnFiles {
 
     // Whether a file of the data directory is the program's own.
     bool is_own_file(std::string_view name) const;
-    bool is_scratch(std::string_view name) const;
 
   private:
+    bool is_scratch(std::string_view name) const;
     bool is_own_subdirectory(std::string_view name) const;
     ListingPtr without_own_entries(const ListingPtr& listing) const;
 

@@ -229,6 +229,24 @@ class DurabilityNoting final : public testing::ForwardingPlatform {
     mutable std::vector<std::pair<std::string, Durability>> asked;
 };
 
+// DATA, holding a.txt, stored through Store Tree answered OK by an engine started on the rig.
+struct StoredData {
+    Engine& engine;
+    std::string tree;
+    std::string archive;
+};
+
+StoredData store_data_tree(EngineRig& rig) {
+    const std::string tree = rig.scratch / "DATA";
+    testing::make_tree(tree, {"a.txt"});
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(tree);
+    std::string archive = engine.state.archive_name;
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    return {engine, tree, std::move(archive)};
+}
+
 // An archive reaches the disk before it takes the former one's place; the junk file, which
 // the check reads back at once, does not wait for the disk.
 TEST(StoringFlow, OnlyTheArchiveWaitsForTheDisk) {
@@ -238,13 +256,7 @@ TEST(StoringFlow, OnlyTheArchiveWaitsForTheDisk) {
         noting = made.get();
         return made;
     });
-    const std::string tree = rig.scratch / "DATA";
-    testing::make_tree(tree, {"a.txt"});
-    Engine& engine = rig.start();
-    engine.Dir1.set_path(tree);
-    const std::string archive = engine.state.archive_name;
-    rig.surface.answers = {Answer::Ok};
-    engine.Command1_Click();
+    const auto [engine, tree, archive] = store_data_tree(rig);
     engine.Command4_Click();
     EXPECT_EQ(rig.surface.light, Light::Green);
     const std::vector<std::pair<std::string, Durability>> expected{
@@ -279,13 +291,7 @@ class UnconfirmedDurability final : public testing::ForwardingPlatform {
 TEST(StoringFlow, AnArchiveInPlaceButNotConfirmedDurableIsToldAsStored) {
     EngineRig rig(
         [](const Platform& native) { return std::make_unique<UnconfirmedDurability>(native); });
-    const std::string tree = rig.scratch / "DATA";
-    testing::make_tree(tree, {"a.txt"});
-    Engine& engine = rig.start();
-    engine.Dir1.set_path(tree);
-    const std::string archive = engine.state.archive_name;
-    rig.surface.answers = {Answer::Ok};
-    engine.Command1_Click();
+    const auto [engine, tree, archive] = store_data_tree(rig);
     EXPECT_EQ(read_file(archive), crlf_lines({"", tree, "a.txt"}));
     EXPECT_EQ(rig.surface.light, Light::Green);
     EXPECT_EQ(rig.surface.report,
