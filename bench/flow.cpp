@@ -94,7 +94,7 @@ FlowOutcome run_headless(const FlowRequest& request) {
     }
 
     Engine engine(*platform, surface);
-    engine.Load();
+    engine.Load({});
     engine.Dir1.set_path(request.tree);
 
     FlowOutcome outcome;

@@ -34,8 +34,12 @@ bool deletion_confirmed(Engine& engine, std::string_view question, std::string_v
                                      " : nothing is offered for deletion");
         return false;
     }
-    return engine.surface().query(question, deletion_preview(s.kind, s.redundant_list,
-                                                             s.redundant_count)) == Answer::Ok;
+    if (engine.surface().query(question, deletion_preview(s.kind, s.redundant_list,
+                                                          s.redundant_count)) != Answer::Ok) {
+        return false;
+    }
+    engine.surface().disk_may_change();
+    return true;
 }
 
 RedundantDeleter::Hooks deletion_hooks(Engine& engine) {

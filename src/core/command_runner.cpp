@@ -1,5 +1,7 @@
 #include "core/command_runner.h"
 
+#include "core/flag_scope.h"
+
 #include <exception>
 #include <utility>
 
@@ -8,7 +10,7 @@ namespace arborin {
 CommandRunner::CommandRunner(Engine& engine, Frame frame)
     : engine_(engine), frame_(std::move(frame)) {}
 
-bool CommandRunner::run(void (Engine::*handler)()) {
+bool CommandRunner::run(bool (Engine::*handler)()) {
     return run([handler](Engine& engine) { (engine.*handler)(); });
 }
 
@@ -17,13 +19,7 @@ bool CommandRunner::run(const std::function<void(Engine&)>& command) {
         return false;
     }
     // Whatever the window's frame does, the next command can run afterwards.
-    struct Running {
-        bool& flag;
-        explicit Running(bool& running) : flag(running) { flag = true; }
-        ~Running() { flag = false; }
-        Running(const Running&) = delete;
-        Running& operator=(const Running&) = delete;
-    } const running(running_);
+    const FlagScope running(running_);
     if (frame_.started) {
         frame_.started();
     }

@@ -26,7 +26,7 @@ class CommandRunner {
     // False, and nothing done, while another command runs.
     bool run(const std::function<void(Engine&)>& command);
     // The same for an event handler of the engine, such as &Engine::Command1_Click.
-    bool run(void (Engine::*handler)());
+    bool run(bool (Engine::*handler)());
 
   private:
     void run_guarded(const std::function<void(Engine&)>& command);

@@ -28,8 +28,9 @@ void Engine::green() {
     light(Light::Green);
 }
 
-void Engine::Command5_Click() {
+bool Engine::Command5_Click() {
     surface_.replace_report(state.help_text);
+    return true;
 }
 
 } // namespace arborin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compare/snapshot_pair.h"
+#include "core/command_preview.h"
 #include "core/feedback.h"
 #include "core/flag_scope.h"
 #include "core/window_state.h"
@@ -29,8 +30,9 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Start-up: resolves the system and data directories and creates the ini store.
-    void Load();
+    // Start-up: shows the manual in the report pane, keeps it for Help, resolves the system
+    // and data directories and creates the ini store.
+    void Load(std::string_view help_text);
 
     // The status light: shows one picture and repaints at once.
     void red();
@@ -72,13 +74,17 @@ class Engine {
     // an Error box and nothing moves.
     void open_directory(const std::string& path);
 
-    // Event handlers.
+    // Event handlers. A click's handler says whether it did anything: false when its
+    // command could not start (nothing opened, no archive, the data directory busy...).
     void Dir1_Change();
-    void Command1_Click(); // Store Tree
-    void Command4_Click(); // ScanTree
-    void Command2_Click(); // Store system
-    void Command3_Click(); // Scan system
-    void Command5_Click(); // Help
+    bool Command1_Click(); // Store Tree
+    bool Command4_Click(); // ScanTree
+    bool Command2_Click(); // Store system
+    bool Command3_Click(); // Scan system
+    bool Command5_Click(); // Help
+
+    // What a click on a command would do now; asks the disk whether an archive exists.
+    CommandPreview preview(CommandId command) const;
 
     const Platform& platform() const { return platform_; }
     FeedbackSurface& surface() { return surface_; }
@@ -125,6 +131,14 @@ class Engine {
     // double-click leaves it: the only selection that is checked. An archive whose existence
     // cannot be tested is told, with the cause, and turns the light red.
     bool selection_checkable();
+    // The same rule without telling anything: the archive bound, the entry highlighted and
+    // the open directory in, whether a check would run (and why not) out.
+    CommandPreview check_preview(const std::string& archive, const std::string& highlighted,
+                                 const std::string& open) const;
+    // The archive the engine binds once the lists stand on a directory: moving there raises
+    // Dir1's Change only when they stand elsewhere.
+    std::string archive_bound_at(const std::string& directory) const;
+    CommandPreview system_preview(bool checking) const;
 
     // Moves both lists to a directory (raising Dir1's Change) and repaints. Throws
     // FileServiceError when the directory cannot be opened.

@@ -39,6 +39,10 @@ class FeedbackSurface {
     // text shown below the message (what a deletion would delete, what made a step fail).
     virtual Answer query(std::string_view message, std::string_view detail = {}) = 0;
     virtual void error_box(std::string_view message, std::string_view detail) = 0;
+
+    // The engine is about to change the disk (write an archive, copy ini files, delete): what
+    // a window read of it before may be out of date from here on.
+    virtual void disk_may_change() {}
 };
 
 inline constexpr std::string_view kNl = "\r\n";

@@ -4,9 +4,10 @@
 
 namespace arborin {
 
-void Engine::Load() {
+void Engine::Load(std::string_view help_text) {
     auto& s = state;
-    s.help_text = surface_.read_report();
+    s.help_text = help_text;
+    surface_.replace_report(s.help_text);
 
     s.win_buf = platform_.windows_directory().value_or(std::string());
     s.win_dir = s.win_buf;

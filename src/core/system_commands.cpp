@@ -106,6 +106,7 @@ Engine::IniPhase Engine::store_ini_files() {
         phase.notes.push_back("The ini store " + s.ini_store +
                               " was missing and has been created again");
     }
+    surface_.disk_may_change();
     copy_listed_files(s.ini_store, phase);
     return phase;
 }
@@ -121,6 +122,7 @@ Engine::IniPhase Engine::restore_ini_files() {
     }
     File1.set_pattern("*.ini");
     move_lists(s.ini_store);
+    surface_.disk_may_change();
     copy_listed_files(s.win_dir, phase);
     return phase;
 }
@@ -144,13 +146,13 @@ bool Engine::moving_lists(const std::function<bool()>& steps) {
     }
 }
 
-void Engine::Command2_Click() {
+bool Engine::Command2_Click() {
     if (!system_directory_known()) {
-        return;
+        return false;
     }
     const auto lock = lock_data_directory();
     if (!lock) {
-        return;
+        return false;
     }
     // The ini store lies in the data directory, whose lock is ours now.
     platform_.remove_stale_replacements(state.ini_store);
@@ -162,15 +164,16 @@ void Engine::Command2_Click() {
     if (go_on) {
         storing_flow();
     }
+    return true;
 }
 
-void Engine::Command3_Click() {
+bool Engine::Command3_Click() {
     if (!system_directory_known()) {
-        return;
+        return false;
     }
     const auto lock = lock_data_directory();
     if (!lock) {
-        return;
+        return false;
     }
     // The ini store lies in the data directory, whose lock is ours now.
     platform_.remove_stale_replacements(state.ini_store);
@@ -188,6 +191,7 @@ void Engine::Command3_Click() {
         yellow();
         checking_flow_from_walk();
     }
+    return go_on;
 }
 
 } // namespace arborin

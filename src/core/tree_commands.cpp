@@ -24,13 +24,15 @@ std::unique_ptr<DirectoryLock> Engine::lock_data_directory() {
     }
 }
 
-void Engine::Command1_Click() {
-    if (state.archive_name.empty()) {
-        return;
+bool Engine::Command1_Click() {
+    if (!preview(CommandId::StoreTree).runs) {
+        return false;
     }
-    if (const auto lock = lock_data_directory()) {
+    const auto lock = lock_data_directory();
+    if (lock) {
         storing_flow();
     }
+    return lock != nullptr;
 }
 
 void Engine::storing_flow() {
@@ -48,6 +50,7 @@ void Engine::storing_flow() {
         Answer::Ok) {
         return;
     }
+    surface_.disk_may_change();
     s.target_file = s.archive_name;
     yellow();
     const StoreOutcome outcome = store_tree();
@@ -88,20 +91,36 @@ void Engine::tell_whose_archive_is_replaced() {
     }
 }
 
+CommandPreview Engine::check_preview(const std::string& archive, const std::string& highlighted,
+                                     const std::string& open) const {
+    using Held = CommandPreview::Held;
+    CommandPreview preview;
+    preview.directory = open;
+    preview.archive = archive;
+    if (archive.empty()) {
+        preview.held = Held::NoDirectoryOpened;
+    } else if (highlighted != open) {
+        preview.held = Held::HighlightElsewhere;
+        preview.highlighted = highlighted;
+    } else if (const auto existence = platform_.test_existence(archive, false); existence.error) {
+        preview.held = Held::ArchiveUnknown;
+        preview.cause = existence.error.message();
+    } else if (!existence.exists) {
+        preview.held = Held::NoArchive;
+    }
+    preview.runs = preview.walks = preview.held == Held::None;
+    return preview;
+}
+
 bool Engine::selection_checkable() {
-    const auto& s = state;
-    if (s.archive_name.empty() || Dir1.list(Dir1.list_index()) != Dir1.path()) {
-        return false;
-    }
-    const auto archive = platform_.test_existence(s.archive_name, false);
-    if (archive.error) {
+    const CommandPreview check =
+        check_preview(state.archive_name, Dir1.list(Dir1.list_index()), Dir1.path());
+    if (check.held == CommandPreview::Held::ArchiveUnknown) {
         red();
-        tell_error("The archive " + s.archive_name +
-                       " cannot be examined , so nothing is checked .",
-                   archive.error.message());
-        return false;
+        tell_error("The archive " + check.archive + " cannot be examined , so nothing is checked .",
+                   check.cause);
     }
-    return archive.exists;
+    return check.runs;
 }
 
 void Engine::tell_redundant_kept() {
@@ -114,13 +133,15 @@ void Engine::tell_error(const std::string& message, const std::string& cause) {
     surface_.error_box(message, cause);
 }
 
-void Engine::Command4_Click() {
+bool Engine::Command4_Click() {
     if (!selection_checkable()) {
-        return;
+        return false;
     }
-    if (const auto lock = lock_data_directory()) {
+    const auto lock = lock_data_directory();
+    if (lock) {
         checking_flow_from_walk();
     }
+    return lock != nullptr;
 }
 
 void Engine::checking_flow_from_walk() {

@@ -1,6 +1,6 @@
 #include "ui/list_models.h"
 
-#include "platform/paths.h"
+#include "shell/directory_rows.h"
 #include "snapshot/dir_list.h"
 #include "snapshot/file_list.h"
 #include "ui/display_text.h"
@@ -13,34 +13,23 @@ namespace {
 
 constexpr int kIndentPixels = 12;
 
-// The name an entry shows: its last path component, or the whole path for a root.
-std::string shown_name(const std::string& path, const PathStyle& style) {
-    return is_root_path(path, style) ? path : std::string(last_component(path, style.separator));
-}
-
 } // namespace
 
-DirListModel::DirListModel(const DirList& list, QIcon open_folder, QIcon closed_folder,
-                           QObject* parent)
-    : QAbstractListModel(parent), list_(list), open_folder_(std::move(open_folder)),
+DirListModel::DirListModel(const DirList& list, const shell::DirectoryRows& rows, QIcon open_folder,
+                           QIcon closed_folder, QObject* parent)
+    : QAbstractListModel(parent), list_(list), rows_(rows), open_folder_(std::move(open_folder)),
       closed_folder_(std::move(closed_folder)) {
     refresh();
 }
 
 void DirListModel::refresh() {
     beginResetModel();
-    ancestors_.clear();
-    const int above = list_.ancestor_count();
-    const PathStyle style = list_.path_style();
-    for (int index = -above; index <= -1; ++index) {
-        ancestors_.push_back(shown_name(list_.list(index), style));
-    }
-    subdirectories_ = static_cast<int>(list_.list_count());
+    row_count_ = rows_.count();
     endResetModel();
 }
 
 int DirListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(ancestors_.size()) + subdirectories_;
+    return parent.isValid() ? 0 : row_count_;
 }
 
 QVariant DirListModel::data(const QModelIndex& index, int role) const {
@@ -48,38 +37,18 @@ QVariant DirListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const int row = index.row();
-    const int above = static_cast<int>(ancestors_.size());
-    const bool is_ancestor = row < above;
     switch (role) {
     case Qt::DisplayRole:
-        if (is_ancestor) {
-            return to_display(ancestors_[static_cast<std::size_t>(row)]);
-        } else {
-            // The list may have moved since the last refresh; such a row shows nothing.
-            if (!list_.is_read()) {
-                return QString();
-            }
-            const auto& names = list_.listing().subdirs;
-            const auto at = static_cast<std::size_t>(row - above);
-            return at < names.size() ? to_display(names[at]) : QString();
-        }
+        return to_display(rows_.name(list_, row));
     case Qt::ToolTipRole:
-        return to_display(list_.list(list_index_of_row(row)));
+        return to_display(list_.list(rows_.list_index_of_row(row)));
     case Qt::DecorationRole:
-        return is_ancestor ? open_folder_ : closed_folder_;
+        return rows_.is_ancestor(row) ? open_folder_ : closed_folder_;
     case kIndentRole:
-        return is_ancestor ? row : above;
+        return rows_.indent(row);
     default:
         return {};
     }
-}
-
-int DirListModel::list_index_of_row(int row) const {
-    return row - static_cast<int>(ancestors_.size());
-}
-
-int DirListModel::row_of_list_index(int list_index) const {
-    return list_index + static_cast<int>(ancestors_.size());
 }
 
 FileListModel::FileListModel(const FileList& list, QIcon file_icon, QObject* parent)

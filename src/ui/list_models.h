@@ -11,6 +11,10 @@ class DirList;
 class FileList;
 } // namespace arborin
 
+namespace arborin::shell {
+class DirectoryRows;
+} // namespace arborin::shell
+
 namespace arborin::ui {
 
 // Shows the engine's directory list: the open directory's ancestors from the root down,
@@ -20,26 +24,22 @@ class DirListModel final : public QAbstractListModel {
   public:
     static constexpr int kIndentRole = Qt::UserRole + 1;
 
-    DirListModel(const DirList& list, QIcon open_folder, QIcon closed_folder,
-                 QObject* parent = nullptr);
+    // The rows are the shell's, taken whenever the list moved.
+    DirListModel(const DirList& list, const shell::DirectoryRows& rows, QIcon open_folder,
+                 QIcon closed_folder, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    // Shows the list as it stands, reading the open directory's entries if the engine has
-    // not read them: a check shows each directory it compares without reading it.
+    // Shows the rows as the shell took them last.
     void refresh();
-    // The list's own index of a row (-1 the open directory, -2 ... its ancestors, 0 ... its
-    // subdirectories), and back.
-    int list_index_of_row(int row) const;
-    int row_of_list_index(int list_index) const;
 
   private:
     const DirList& list_;
+    const shell::DirectoryRows& rows_;
     QIcon open_folder_;
     QIcon closed_folder_;
-    std::vector<std::string> ancestors_; // names from the root down to the open directory
-    int subdirectories_ = 0;
+    int row_count_ = 0;
 };
 
 // Shows the engine's file list: the open directory's files under the list's pattern.

@@ -1,12 +1,11 @@
 #include "ui/main_window.h"
 
-#include "snapshot/archive.h"
+#include "shell/command_table.h"
 #include "ui/display_text.h"
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
 #include "ui/pictures.h"
 #include "ui/report_view.h"
-#include "ui/shown_directory_reader.h"
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
 #include "view/help_text.h"
@@ -25,10 +24,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 namespace arborin::ui {
 
@@ -48,10 +47,17 @@ QFont design_font(double points, bool bold) {
     return font;
 }
 
-QPushButton* command_button(QWidget* parent, const char* name, const char* caption) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFont(design_font(7.8, true));
+QString latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPushButton* command_button(QWidget* parent, const shell::Command& command) {
+    auto* button = new QPushButton(latin1(command.caption), parent);
+    button->setObjectName(latin1(command.control));
+    // The row of four commands has the design's bold face; Help the window's own.
+    if (command.id != CommandId::Help) {
+        button->setFont(design_font(7.8, true));
+    }
     button->setAutoDefault(false);
     return button;
 }
@@ -106,37 +112,25 @@ MainWindow::MainWindow(const Platform& platform, QWidget* parent) : QWidget(pare
 
     surface_ = std::make_unique<WidgetSurface>(
         WidgetSurface::Widgets{this, text1_, lights_, progress_bar1_});
-    // Start-up saves the pane's text as the help text, so the manual goes in first.
-    surface_->replace_report(view::kHelpText);
-    engine_ = std::make_unique<Engine>(platform, *surface_);
-    runner_ = std::make_unique<CommandRunner>(
-        *engine_, CommandRunner::Frame{.started = [this] { begin_command(); },
-                                       .ended = [this] { end_command(); }});
-    reader_ = std::make_unique<ShownDirectoryReader>(platform);
-    engine_->Load();
-
+    shell::ListDisplay& lists = *this;
+    shell_ = std::make_unique<shell::WindowShell>(
+        platform, *surface_, lists,
+        shell::WindowShell::Frame{.started = [this] { begin_command(); },
+                                  .ended = [this] { end_command(); }});
     create_list_models();
-    surface_->on_present = [this](bool at_frame) { sync_lists(false, at_frame); };
-    surface_->on_step = [this] { note_shown_listing(); };
-    surface_->on_answered_ok = [this] {
-        kept_root_ = {};
-        reader_->forget_reading();
-    };
+    shell_->start(view::kHelpText);
     set_tab_order();
     connect_events();
     add_shortcuts();
     describe_lights();
-    update_tooltips();
     dir1_->setFocus();
 }
 
 MainWindow::~MainWindow() {
     // The views may ask the models for data while they go; the models read the engine.
-    surface_->on_present = nullptr;
-    surface_->on_step = nullptr;
-    surface_->on_answered_ok = nullptr;
     dir1_->setModel(nullptr);
     file1_->setModel(nullptr);
+    shell_.reset();
 }
 
 void MainWindow::create_controls() {
@@ -146,9 +140,7 @@ void MainWindow::create_controls() {
     lights_ = {light_picture(this, "Image1", Light::Red),
                light_picture(this, "Image2", Light::Yellow),
                light_picture(this, "Image3", Light::Green)};
-    command5_ = new QPushButton(QStringLiteral("Help"), this);
-    command5_->setObjectName(QStringLiteral("Command5"));
-    command5_->setAutoDefault(false);
+    command5_ = command_button(this, shell::command(CommandId::Help));
 
     text1_ = new ReportView(this);
     text1_->setObjectName(QStringLiteral("Text1"));
@@ -172,20 +164,25 @@ void MainWindow::create_controls() {
     progress_bar1_->setTextVisible(false);
     progress_bar1_->setAccessibleName(QStringLiteral("Progress"));
 
-    command1_ = command_button(this, "Command1", "Store Tree");
-    command4_ = command_button(this, "Command4", "ScanTree");
-    command2_ = command_button(this, "Command2", "Store system");
-    command3_ = command_button(this, "Command3", "Scan system");
+    command1_ = command_button(this, shell::command(CommandId::StoreTree));
+    command4_ = command_button(this, shell::command(CommandId::ScanTree));
+    command2_ = command_button(this, shell::command(CommandId::StoreSystem));
+    command3_ = command_button(this, shell::command(CommandId::ScanSystem));
+    buttons_ = {{{command1_, CommandId::StoreTree},
+                 {command4_, CommandId::ScanTree},
+                 {command2_, CommandId::StoreSystem},
+                 {command3_, CommandId::ScanSystem},
+                 {command5_, CommandId::Help}}};
 }
 
 void MainWindow::create_list_models() {
-    dir_model_ = new DirListModel(engine_->Dir1, style()->standardIcon(QStyle::SP_DirOpenIcon),
+    dir_model_ = new DirListModel(engine().Dir1, shell_->rows(),
+                                  style()->standardIcon(QStyle::SP_DirOpenIcon),
                                   style()->standardIcon(QStyle::SP_DirClosedIcon), this);
     file_model_ =
-        new FileListModel(engine_->File1, style()->standardIcon(QStyle::SP_FileIcon), this);
+        new FileListModel(engine().File1, style()->standardIcon(QStyle::SP_FileIcon), this);
     dir1_->setModel(dir_model_);
     file1_->setModel(file_model_);
-    sync_lists(true);
 }
 
 void MainWindow::set_tab_order() {
@@ -197,23 +194,15 @@ void MainWindow::set_tab_order() {
 }
 
 void MainWindow::connect_events() {
-    connect(command1_, &QPushButton::clicked, this,
-            [this] { run_handler(&Engine::Command1_Click); });
-    connect(command4_, &QPushButton::clicked, this,
-            [this] { run_handler(&Engine::Command4_Click); });
-    connect(command2_, &QPushButton::clicked, this,
-            [this] { run_handler(&Engine::Command2_Click); });
-    connect(command3_, &QPushButton::clicked, this,
-            [this] { run_handler(&Engine::Command3_Click); });
-    connect(command5_, &QPushButton::clicked, this,
-            [this] { run_handler(&Engine::Command5_Click); });
-
+    for (const auto& [button, id] : buttons_) {
+        connect(button, &QPushButton::clicked, this, [this, id = id] { shell_->run(id); });
+    }
     connect(dir1_, &QListView::doubleClicked, this,
-            [this](const QModelIndex& index) { open_directory_at_row(index.row()); });
+            [this](const QModelIndex& index) { shell_->open_row(index.row()); });
     connect(dir1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) {
-                    highlight_row(current.row());
+                    shell_->highlight_row(current.row());
                 }
             });
     dir1_->installEventFilter(this);
@@ -248,56 +237,20 @@ void MainWindow::describe_lights() {
         lights_[i]->setAccessibleDescription(QString::fromLatin1(meanings[i]));
         lights_[i]->setToolTip(QString::fromLatin1(meanings[i]));
     }
-    command5_->setToolTip(QStringLiteral("Shows the user manual in the report pane (F1)"));
 }
 
-void MainWindow::update_tooltips() {
-    const Engine& engine = *engine_;
-    const WindowState& s = engine.state;
-    const std::string& open = engine.Dir1.path();
-    const bool has_archive =
-        !s.archive_name.empty() && archive_exists(engine.platform(), s.archive_name);
-    if (s.archive_name.empty()) {
-        command1_->setToolTip(QStringLiteral("Double-click a directory first: Store Tree stores "
-                                             "the tree of the directory you open"));
-        command4_->setToolTip(QStringLiteral("Double-click a directory first: ScanTree checks "
-                                             "the directory you open against its archive"));
-    } else {
-        command1_->setToolTip(QStringLiteral("Stores the tree of %1 in %2")
-                                  .arg(to_display(open), to_display(s.archive_name)));
-        const std::string highlighted = engine.Dir1.list(engine.Dir1.list_index());
-        if (!has_archive) {
-            command4_->setToolTip(QStringLiteral("Does nothing yet: %1 has no archive %2")
-                                      .arg(to_display(open), to_display(s.archive_name)));
-        } else if (highlighted != open) {
-            command4_->setToolTip(QStringLiteral("Does nothing: double-click %1 to check it, "
-                                                 "or %2 again")
-                                      .arg(to_display(highlighted), to_display(open)));
-        } else {
-            command4_->setToolTip(QStringLiteral("Checks %1 against its archive %2")
-                                      .arg(to_display(open), to_display(s.archive_name)));
+bool MainWindow::show_tooltip(QObject* watched, QEvent* event) {
+    for (const auto& [button, id] : buttons_) {
+        if (watched == button) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const std::string text = shell_->tooltip(id);
+            QToolTip::showText(help->globalPos(),
+                               QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                               button);
+            return true;
         }
     }
-    if (s.win_dir.empty()) {
-        const QString unknown = QStringLiteral("The system directory could not be found");
-        command2_->setToolTip(unknown);
-        command3_->setToolTip(unknown);
-        return;
-    }
-    const std::string system_archive = archive_path_for(s.win_dir, s.home_dir, engine.sep());
-    command2_->setToolTip(
-        QStringLiteral("Keeps the ini files of %1 in %2, then stores the tree "
-                       "of %1 in %3")
-            .arg(to_display(s.win_dir), to_display(s.ini_store), to_display(system_archive)));
-    if (archive_exists(engine.platform(), system_archive)) {
-        command3_->setToolTip(
-            QStringLiteral("Brings the ini files of %1 back from %2, then "
-                           "checks %1 against its archive %3")
-                .arg(to_display(s.win_dir), to_display(s.ini_store), to_display(system_archive)));
-    } else {
-        command3_->setToolTip(QStringLiteral("Does nothing yet: %1 has no archive %2")
-                                  .arg(to_display(s.win_dir), to_display(system_archive)));
-    }
+    return false;
 }
 
 void MainWindow::update_minimum_size() {
@@ -334,7 +287,7 @@ QMenu* MainWindow::create_report_menu(const QPoint& at) {
 
 void MainWindow::ask_and_save_report() {
     const QString proposed =
-        QFile::decodeName(QByteArray::fromStdString(engine_->state.home_dir + "/report.txt"));
+        QFile::decodeName(QByteArray::fromStdString(engine().state.home_dir + "/report.txt"));
     const QString file_name =
         QFileDialog::getSaveFileName(this, QStringLiteral("Save report"), proposed,
                                      QStringLiteral("Text files (*.txt);;All files (*)"));
@@ -344,26 +297,7 @@ void MainWindow::ask_and_save_report() {
 }
 
 bool MainWindow::save_report(const QString& file_name) {
-    const std::string report = surface_->read_report();
-    QSaveFile file(file_name);
-    const bool saved = file.open(QIODevice::WriteOnly) &&
-                       file.write(report.data(), static_cast<qint64>(report.size())) ==
-                           static_cast<qint64>(report.size()) &&
-                       file.commit();
-    if (!saved) {
-        surface_->error_box("The report could not be saved in " +
-                                QFile::encodeName(file_name).toStdString() + " .",
-                            file.errorString().toStdString());
-    }
-    return saved;
-}
-
-void MainWindow::reread_lists() {
-    if (runner_->running()) {
-        return;
-    }
-    read_lists_again(engine_->Dir1, engine_->File1);
-    sync_lists(true);
+    return shell_->save_report(QFile::encodeName(file_name).toStdString());
 }
 
 std::string MainWindow::dropped_directory(const QMimeData* data) {
@@ -404,127 +338,33 @@ bool MainWindow::handle_dir1_drop(QEvent* event) {
     }
 }
 
-void MainWindow::run_handler(void (Engine::*handler)()) {
-    run_command([handler](Engine& engine) { (engine.*handler)(); });
-}
-
-void MainWindow::run_command(const std::function<void(Engine&)>& command) {
-    if (!runner_->run(command)) {
-        return;
-    }
-    sync_lists(true);
-    // Neither is of use once the user can change the disk.
-    kept_root_ = {};
-    reader_->forget_reading();
-}
-
 void MainWindow::begin_command() {
-    // What the lists showed before the command may be old: only what it shows is kept.
-    kept_root_ = {.listing = nullptr, .last_noted = {}, .keeping = true};
-    if (engine_->Dir1.is_read()) {
-        kept_root_.last_noted = engine_->Dir1.shared_listing();
-    }
     input_blocker_.emplace(*this, text1_);
-    surface_->begin_command();
 }
 
 void MainWindow::end_command() {
-    surface_->end_command();
     // Input that reached the window while the command ran is dropped here rather than acted
     // on after it.
     QCoreApplication::processEvents();
     input_blocker_.reset();
 }
 
-void MainWindow::open_directory_at_row(int row) {
-    const std::string path = engine_->Dir1.list(dir_model_->list_index_of_row(row));
-    if (!path.empty()) {
-        open_directory(path);
-    }
-}
-
 void MainWindow::open_directory(const std::string& path) {
-    run_command([&path](Engine& engine) { engine.open_directory(path); });
+    shell_->open_directory(path);
 }
 
-void MainWindow::highlight_row(int row) {
-    if (syncing_lists_ || runner_->running()) {
-        return;
-    }
-    engine_->Dir1.set_list_index(dir_model_->list_index_of_row(row));
-    list_watch_.shown(engine_->Dir1, engine_->File1);
-    update_tooltips();
+void MainWindow::show_directory_rows() {
+    dir_model_->refresh();
 }
 
-bool MainWindow::read_shown_directory(bool at_frame) {
-    DirList& dirs = engine_->Dir1;
-    FileList& files = engine_->File1;
-    if (dirs.is_read() || files.is_read() || dirs.path() != files.path()) {
-        return true;
-    }
-    ListingPtr listing = kept_root_.listing;
-    if (listing == nullptr || listing->path != dirs.path()) {
-        listing = at_frame && kept_root_.keeping ? reader_->poll(dirs.path())
-                                                 : reader_->read_now(dirs.path());
-        if (listing == nullptr) {
-            return false;
-        }
-    }
-    const int index = dirs.list_index();
-    dirs.open(listing); // the same directory: no Change
-    dirs.set_list_index(index);
-    files.show(std::move(listing));
-    note_shown_listing();
-    return true;
+void MainWindow::show_highlight(int row) {
+    const QModelIndex current = dir_model_->index(row);
+    dir1_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    dir1_->scrollTo(current);
 }
 
-void MainWindow::note_shown_listing() {
-    const DirList& dirs = engine_->Dir1;
-    if (!kept_root_.keeping || !dirs.is_read()) {
-        return;
-    }
-    const ListingPtr& shown = dirs.shared_listing();
-    const std::weak_ptr<const Listing>& last = kept_root_.last_noted;
-    if (!last.owner_before(shown) && !shown.owner_before(last)) {
-        return; // the same listing as at the last step
-    }
-    kept_root_.last_noted = shown;
-    if (dirs.path() == engine_->state.scan_root) {
-        kept_root_.listing = dirs.shared_listing();
-    }
-}
-
-void MainWindow::sync_lists(bool force, bool at_frame) {
-    // The views read a directory the engine shows unread (as a check does with each directory
-    // it compares), at most once per frame, and once for both lists. Until it is read they
-    // keep what they show.
-    if (!read_shown_directory(at_frame)) {
-        return;
-    }
-    const DirList& dirs = engine_->Dir1;
-    const FileList& files = engine_->File1;
-    ListMoves moves = list_watch_.moves(dirs, files);
-    if (force) {
-        moves = {.directory = true, .highlight = true, .files = true};
-    }
-    syncing_lists_ = true;
-    if (moves.directory) {
-        dir_model_->refresh();
-    }
-    if (moves.highlight) {
-        const QModelIndex current =
-            dir_model_->index(dir_model_->row_of_list_index(dirs.list_index()));
-        dir1_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-        dir1_->scrollTo(current);
-    }
-    if (moves.files) {
-        file_model_->refresh();
-    }
-    list_watch_.shown(dirs, files);
-    syncing_lists_ = false;
-    if (!runner_->running()) {
-        update_tooltips();
-    }
+void MainWindow::show_files() {
+    file_model_->refresh();
 }
 
 view::WindowLayout MainWindow::current_layout() const {
@@ -594,12 +434,12 @@ void MainWindow::changeEvent(QEvent* event) {
     // Back in the window, the user sees the disk as it is now, changed by other programs
     // meanwhile. A box closing in the middle of a command changes nothing.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        reread_lists();
+        shell_->reread_lists();
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (runner_->running()) {
+    if (shell_->command_running()) {
         event->ignore();
         return;
     }
@@ -610,13 +450,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dir1_->viewport() && handle_dir1_drop(event)) {
         return true;
     }
+    if (event->type() == QEvent::ToolTip && show_tooltip(watched, event)) {
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
     const auto key = static_cast<QKeyEvent*>(event)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (enter && watched == dir1_ && dir1_->currentIndex().isValid()) {
-        open_directory_at_row(dir1_->currentIndex().row());
+        shell_->open_row(dir1_->currentIndex().row());
         return true;
     }
     // Enter presses the focused button, as Space does.

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "core/command_runner.h"
-#include "core/engine.h"
-#include "core/list_watch.h"
+#include "shell/window_shell.h"
 #include "ui/input_blocker.h"
 #include "view/layout.h"
 
@@ -26,21 +24,20 @@ namespace arborin::ui {
 class DirListModel;
 class FileListModel;
 class ReportView;
-class ShownDirectoryReader;
 class WidgetSurface;
 
-// The main window arborin1: it owns the engine, shows its lists, carries the feedback
-// surface and forwards the user's events to the engine's handlers.
-class MainWindow final : public QWidget {
+// The main window arborin1 on Qt widgets: it creates and places the controls, draws, and
+// turns the user's input into calls of the window shell, which owns the engine.
+class MainWindow final : public QWidget, private shell::ListDisplay {
   public:
     // The platform layer decides the working and system directories; it must outlive the
     // window.
     explicit MainWindow(const Platform& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Engine& engine() { return *engine_; }
-    const Engine& engine() const { return *engine_; }
-    bool command_running() const { return runner_->running(); }
+    Engine& engine() { return shell_->engine(); }
+    const Engine& engine() const { return shell_->engine(); }
+    bool command_running() const { return shell_->command_running(); }
 
     // Places the controls for the window's outer size; nothing while minimised.
     void apply_layout();
@@ -72,31 +69,21 @@ class MainWindow final : public QWidget {
     void describe_lights();
     // The smallest size at which every caption is whole, for the window frame as it is.
     void update_minimum_size();
-    void update_tooltips();
+    // A command button's tooltip, worked out when it is about to show.
+    bool show_tooltip(QObject* watched, QEvent* event);
     void ask_and_save_report();
-    // Between commands the lists read the disk again, keeping the highlighted entry.
-    void reread_lists();
     // A folder dragged over Dir1 from a file manager; empty for anything else.
     static std::string dropped_directory(const QMimeData* data);
     bool handle_dir1_drop(QEvent* event);
 
-    // Runs one engine procedure as a command: the window takes no input and cannot be
-    // closed until it ends, and a failure it did not handle reaches the user in a box.
-    void run_command(const std::function<void(Engine&)>& command);
-    void run_handler(void (Engine::*handler)());
-    // The window's part of every command, before and after it.
+    // The window's part of every command, before and after it: no input, no closing.
     void begin_command();
     void end_command();
-    void open_directory_at_row(int row);
-    void highlight_row(int row);
-    // Gives both lists the directory they stand on unread, read once for both. At a frame
-    // it is read on a thread of its own, and this is false while that reading is under way.
-    bool read_shown_directory(bool at_frame);
-    // Keeps the checked directory's listing when the engine shows it read.
-    void note_shown_listing();
-    // Brings the list views up to the engine's lists; cheap when nothing moved. At a frame
-    // a directory still being read shows at a later frame.
-    void sync_lists(bool force, bool at_frame = false);
+
+    // The lists as the shell says.
+    void show_directory_rows() override;
+    void show_highlight(int row) override;
+    void show_files() override;
 
     QListView* dir1_ = nullptr;
     QListView* file1_ = nullptr;
@@ -108,28 +95,15 @@ class MainWindow final : public QWidget {
     QPushButton* command4_ = nullptr;
     QPushButton* command2_ = nullptr;
     QPushButton* command3_ = nullptr;
+    // Each command button with the command it runs.
+    std::array<std::pair<QPushButton*, CommandId>, 5> buttons_{};
 
     std::unique_ptr<WidgetSurface> surface_;
-    std::unique_ptr<Engine> engine_; // declared after the surface it reports through
-    std::unique_ptr<ShownDirectoryReader> reader_;
+    std::unique_ptr<shell::WindowShell> shell_; // after the surface it reports through
     DirListModel* dir_model_ = nullptr;
     FileListModel* file_model_ = nullptr;
-
-    std::unique_ptr<CommandRunner> runner_;     // runs the engine's procedures as commands
     std::optional<InputBlocker> input_blocker_; // while a command runs
-    ListWatch list_watch_;
-    // The checked directory as the engine last showed it read during this command: the walk
-    // shows it when it is done, and the lists stand on it again after the check without
-    // reading it again. Not kept once an answer has allowed a deletion; from then on a
-    // directory is read when it is shown, never on the side while it may be changing.
-    struct KeptRoot {
-        ListingPtr listing;
-        std::weak_ptr<const Listing> last_noted; // weak: no address is taken for another's
-        bool keeping = false;                    // false once the disk may change
-    };
-    KeptRoot kept_root_;
     QSize decoration_{-1, -1}; // the window frame's share of the outer size, as last seen
-    bool syncing_lists_ = false;
 };
 
 } // namespace arborin::ui

@@ -1,5 +1,6 @@
 #include "ui/pictures.h"
 
+#include "shell/lights.h"
 #include "view/light_drawing.h"
 
 #include <QPainter>
@@ -44,19 +45,6 @@ class PixelPainter {
     QPainter painter_;
 };
 
-void draw_lamp(PixelPainter& p, const view::Lamp& lamp, bool lit, bool dotted) {
-    const QRect bounds(11, lamp.top, 10, 10);
-    p->setPen(lit ? QPen(colour(Silver), 1) : Qt::NoPen);
-    p->setBrush(colour(lit ? lamp.bright : lamp.dark));
-    p->drawEllipse(bounds.adjusted(0, 0, -1, -1));
-    if (lit && dotted) {
-        p->setPen(QPen(colour(Yellow), 1));
-        for (const view::Pixel dot : view::kGreenLampDots) {
-            p->drawPoint(dot.x, dot.y);
-        }
-    }
-}
-
 } // namespace
 
 const std::array<QColor, 16>& standard_palette() {
@@ -72,15 +60,15 @@ const std::array<QColor, 16>& standard_palette() {
 }
 
 QImage traffic_light_image(Light lit, int size) {
+    const view::PixelGrid grid = shell::traffic_light_grid(lit);
     QImage image = blank_image();
-    PixelPainter p(image);
-    // The housing: black, with its corners cut by a grey edge.
-    p->setPen(QPen(colour(Grey), 1));
-    p->setBrush(colour(Black));
-    p->drawRoundedRect(QRect(8, 0, 15, 31), 3, 3);
-    const std::array<Light, 3> order{Light::Red, Light::Yellow, Light::Green};
-    for (std::size_t i = 0; i < view::kLamps.size(); ++i) {
-        draw_lamp(p, view::kLamps[i], order[i] == lit, order[i] == Light::Green);
+    for (int y = 0; y < view::kPictureGrid; ++y) {
+        for (int x = 0; x < view::kPictureGrid; ++x) {
+            const std::uint8_t index = grid[static_cast<std::size_t>(y * view::kPictureGrid + x)];
+            if (index != view::kClear) {
+                image.setPixelColor(x, y, standard_palette()[index]);
+            }
+        }
     }
     return at_size(image, size);
 }

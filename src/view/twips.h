@@ -18,4 +18,15 @@ inline double snap_to_pixels(double twips) {
     return to_twips(to_pixels(twips));
 }
 
+// Twips and pixels at a window's DPI: 15 twips a pixel at 96 DPI.
+struct DpiScale {
+    int dpi = 96;
+    int to_pixels(double twips) const {
+        return static_cast<int>(std::lround(twips * dpi / 1440.0));
+    }
+    double to_twips(int pixels) const { return pixels * 1440.0 / dpi; }
+    // What the window keeps of a twip value: whole pixels.
+    double snap(double twips) const { return to_twips(to_pixels(twips)); }
+};
+
 } // namespace arborin::view

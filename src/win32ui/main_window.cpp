@@ -1,5 +1,6 @@
 #include "win32ui/main_window.h"
 
+#include "shell/command_table.h"
 #include "view/box_placement.h"
 #include "view/help_text.h"
 #include "win32ui/pictures.h"
@@ -29,15 +30,6 @@ int picture_scale(int dpi) {
 
 int light_pixels(int dpi) {
     return kPictureGrid * picture_scale(dpi) + 2 * kLightBorder;
-}
-
-// The name an entry shows: its last path component, or the whole path for a root.
-std::string shown_name(const std::string& path) {
-    const auto at = path.find_last_of("/\\");
-    if (at == std::string::npos || at + 1 == path.size()) {
-        return path;
-    }
-    return path.substr(at + 1);
 }
 
 HFONT make_font(const wchar_t* face, double points, int dpi, bool bold) {
@@ -78,14 +70,23 @@ constexpr std::array<ControlDesign, 12> kControls{{
 
 constexpr std::array<ControlId, 4> kCommandRow{kCommand1, kCommand4, kCommand2, kCommand3};
 
-// Each button's Click, as the engine handles it.
-const std::array<std::pair<ControlId, void (Engine::*)()>, 5> kClickHandlers{{
-    {kCommand1, &Engine::Command1_Click}, // Store Tree
-    {kCommand4, &Engine::Command4_Click}, // ScanTree
-    {kCommand2, &Engine::Command2_Click}, // Store system
-    {kCommand3, &Engine::Command3_Click}, // Scan system
-    {kCommand5, &Engine::Command5_Click}, // Help
+// The button of each command.
+constexpr std::array<std::pair<ControlId, CommandId>, 5> kCommandButtons{{
+    {kCommand1, CommandId::StoreTree},
+    {kCommand4, CommandId::ScanTree},
+    {kCommand2, CommandId::StoreSystem},
+    {kCommand3, CommandId::ScanSystem},
+    {kCommand5, CommandId::Help},
 }};
+
+std::wstring caption_of(ControlId id) {
+    for (const auto& [button, command] : kCommandButtons) {
+        if (button == id) {
+            return to_wide(shell::command(command).caption);
+        }
+    }
+    return {};
+}
 
 void register_window_class(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW window_class{};
@@ -103,10 +104,6 @@ void register_window_class(HINSTANCE instance, WNDPROC procedure) {
 }
 
 } // namespace
-
-int DpiScale::to_pixels(double twips) const {
-    return static_cast<int>(std::lround(twips * dpi / 1440.0));
-}
 
 MainWindow::MainWindow(const Platform& platform, HINSTANCE instance) : instance_(instance) {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
@@ -128,25 +125,54 @@ MainWindow::MainWindow(const Platform& platform, HINSTANCE instance) : instance_
                                control(kText1),
                                {control(kImage1), control(kImage2), control(kImage3)},
                                control(kProgressBar1)});
-    // Start-up saves the pane's text as the help text, so the manual goes in first.
-    surface_->replace_report(view::kHelpText);
-    engine_ = std::make_unique<Engine>(platform, *surface_);
-    runner_ = std::make_unique<CommandRunner>(
-        *engine_, CommandRunner::Frame{.started = [this] { begin_command(); },
-                                       .ended = [this] { end_command(); }});
-    engine_->Load();
-    surface_->on_present = [this] { sync_lists(false); };
-    sync_lists(true);
+    shell::ListDisplay& lists = *this;
+    shell_ = std::make_unique<shell::WindowShell>(
+        platform, *surface_, lists,
+        shell::WindowShell::Frame{.started = [this] { begin_command(); },
+                                  .ended = [this] { end_command(); }});
+    shell_->start(view::kHelpText);
+    create_tooltips();
     apply_layout();
     ::SetFocus(control(kDir1));
 }
 
 MainWindow::~MainWindow() {
-    if (surface_) {
-        surface_->on_present = nullptr;
-    }
+    shell_.reset();
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
+    }
+}
+
+void MainWindow::create_tooltips() {
+    tooltips_ =
+        ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+    if (tooltips_ == nullptr) {
+        return; // the buttons work without
+    }
+    // Long paths wrap instead of running off the screen.
+    ::SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, scale_.to_pixels(6000));
+    for (const auto& [button, command] : kCommandButtons) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = window_;
+        tool.uId = reinterpret_cast<UINT_PTR>(control(button));
+        tool.lpszText = LPSTR_TEXTCALLBACKW;
+        ::SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void MainWindow::fill_tooltip(LPARAM lparam) {
+    auto& asked = *reinterpret_cast<NMTTDISPINFOW*>(lparam);
+    const auto button =
+        static_cast<ControlId>(::GetDlgCtrlID(reinterpret_cast<HWND>(asked.hdr.idFrom)));
+    for (const auto& [id, command] : kCommandButtons) {
+        if (id == button) {
+            tooltip_text_ = to_wide(shell_->tooltip(command));
+            asked.lpszText = tooltip_text_.data();
+        }
     }
 }
 
@@ -161,9 +187,11 @@ void MainWindow::create_fonts() {
 
 void MainWindow::create_controls() {
     for (const ControlDesign& design : kControls) {
+        const std::wstring caption = caption_of(design.id);
         const HWND child = ::CreateWindowExW(
-            0, design.window_class, design.text, WS_CHILD | WS_VISIBLE | design.style, 0, 0, 0, 0,
-            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
+            0, design.window_class, caption.empty() ? design.text : caption.c_str(),
+            WS_CHILD | WS_VISIBLE | design.style, 0, 0, 0, 0, window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
         if (child == nullptr) {
             throw std::runtime_error("a control of the window could not be created");
         }
@@ -361,6 +389,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
         on_command(LOWORD(wparam), HIWORD(wparam));
         return 0;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lparam);
+        if (header->code == TTN_GETDISPINFOW && shell_) {
+            fill_tooltip(lparam);
+            return 0;
+        }
+        break;
+    }
     case WM_DRAWITEM:
         draw_light(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
         return TRUE;
@@ -385,7 +421,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         break;
     case WM_CLOSE:
         // Never while a command works: it would end with the tree half deleted.
-        if (runner_ && runner_->running()) {
+        if (command_running()) {
             return 0;
         }
         ::DestroyWindow(hwnd);
@@ -425,8 +461,8 @@ void MainWindow::on_activate(bool active, HWND other) {
     }
     // Back in the window, the user sees the disk as it is now. A box closing in the
     // middle of a command changes nothing.
-    if (runner_ && !runner_->running()) {
-        reread_lists();
+    if (shell_) {
+        shell_->reread_lists();
     }
 }
 
@@ -434,18 +470,18 @@ void MainWindow::on_command(int id, int code) {
     if (id == kDir1) {
         const auto row = static_cast<int>(::SendMessageW(control(kDir1), LB_GETCURSEL, 0, 0));
         if (code == LBN_DBLCLK && row != LB_ERR) {
-            open_directory_at_row(row);
+            shell_->open_row(row);
         } else if (code == LBN_SELCHANGE && row != LB_ERR) {
-            highlight_row(row);
+            shell_->highlight_row(row);
         }
         return;
     }
     if (code != BN_CLICKED) {
         return;
     }
-    for (const auto& [button, handler] : kClickHandlers) {
+    for (const auto& [button, command] : kCommandButtons) {
         if (button == id) {
-            run_handler(handler);
+            shell_->run(command);
         }
     }
 }
@@ -476,7 +512,7 @@ LRESULT MainWindow::handle_control_key(HWND control_window, UINT message, WPARAM
         if (control_window == control(kDir1)) {
             const auto row = static_cast<int>(::SendMessageW(control_window, LB_GETCURSEL, 0, 0));
             if (row != LB_ERR) {
-                open_directory_at_row(row);
+                shell_->open_row(row);
             }
         } else {
             ::SendMessageW(control_window, BM_CLICK, 0, 0);
@@ -519,109 +555,44 @@ int MainWindow::run_message_loop() {
     return static_cast<int>(message.wParam);
 }
 
-void MainWindow::run_handler(void (Engine::*handler)()) {
-    if (runner_->run(handler)) {
-        sync_lists(true);
-    }
-}
-
-void MainWindow::run_command(const std::function<void(Engine&)>& command) {
-    if (!runner_->run(command)) {
-        return;
-    }
-    sync_lists(true);
-}
-
-void MainWindow::begin_command() {
-    surface_->begin_command();
-}
+void MainWindow::begin_command() {}
 
 void MainWindow::end_command() {
-    surface_->end_command();
     drop_waiting_input();
 }
 
 void MainWindow::open_directory(const std::string& path) {
-    run_command([&path](Engine& engine) { engine.open_directory(path); });
+    shell_->open_directory(path);
 }
 
-void MainWindow::open_directory_at_row(int row) {
-    const std::string path = engine_->Dir1.list(row - dir1_ancestors_);
-    if (!path.empty()) {
-        open_directory(path);
-    }
-}
-
-void MainWindow::highlight_row(int row) {
-    if (syncing_lists_ || runner_->running()) {
-        return;
-    }
-    engine_->Dir1.set_list_index(row - dir1_ancestors_);
-    list_watch_.shown(engine_->Dir1, engine_->File1);
-}
-
-void MainWindow::reread_lists() {
-    read_lists_again(engine_->Dir1, engine_->File1);
-    sync_lists(true);
-}
-
-void MainWindow::sync_lists(bool force) {
-    const DirList& dirs = engine_->Dir1;
-    const FileList& files = engine_->File1;
-    ListMoves moves = list_watch_.moves(dirs, files);
-    if (force) {
-        moves = {.directory = true, .highlight = true, .files = true};
-    }
-    if (!moves.any()) {
-        return;
-    }
-    syncing_lists_ = true;
-    if (moves.directory) {
-        fill_dir1();
-    }
-    if (moves.highlight || moves.directory) {
-        ::SendMessageW(control(kDir1), LB_SETCURSEL,
-                       static_cast<WPARAM>(dirs.list_index() + dir1_ancestors_), 0);
-    }
-    if (moves.files) {
-        fill_file1();
-    }
-    list_watch_.shown(dirs, files);
-    syncing_lists_ = false;
-}
-
-void MainWindow::fill_dir1() {
-    const DirList& dirs = engine_->Dir1;
+void MainWindow::show_directory_rows() {
+    const shell::DirectoryRows& rows = shell_->rows();
+    const DirList& dirs = engine().Dir1;
     const HWND box = control(kDir1);
     ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(box, LB_RESETCONTENT, 0, 0);
-    // The ancestors from the root down, each one step further in, the open directory, then
-    // its subdirectories one step further in still.
-    const int above = dirs.ancestor_count();
-    for (int index = -above; index <= -1; ++index) {
-        const std::wstring row(static_cast<std::size_t>((index + above) * kIndentBlanks), L' ');
-        ::SendMessageW(
-            box, LB_ADDSTRING, 0,
-            reinterpret_cast<LPARAM>((row + to_wide(shown_name(dirs.list(index)))).c_str()));
+    for (int row = 0; row < rows.count(); ++row) {
+        const std::wstring text =
+            std::wstring(static_cast<std::size_t>(rows.indent(row) * kIndentBlanks), L' ') +
+            shown_wide(rows.name(dirs, row));
+        ::SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
-    const std::wstring indent(static_cast<std::size_t>(above * kIndentBlanks), L' ');
-    for (const std::string_view name : dirs.listing().subdirs) {
-        ::SendMessageW(box, LB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>((indent + to_wide(name)).c_str()));
-    }
-    dir1_ancestors_ = above;
     ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(box, nullptr, TRUE);
 }
 
-void MainWindow::fill_file1() {
-    const FileList& files = engine_->File1;
+void MainWindow::show_highlight(int row) {
+    ::SendMessageW(control(kDir1), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+void MainWindow::show_files() {
+    const FileList& files = engine().File1;
     const HWND box = control(kFile1);
     ::SendMessageW(box, WM_SETREDRAW, FALSE, 0);
     ::SendMessageW(box, LB_RESETCONTENT, 0, 0);
     for (std::size_t i = 0; i < files.list_count(); ++i) {
         ::SendMessageW(box, LB_ADDSTRING, 0,
-                       reinterpret_cast<LPARAM>(to_wide(files.list(i)).c_str()));
+                       reinterpret_cast<LPARAM>(shown_wide(files.list(i)).c_str()));
     }
     ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(box, nullptr, TRUE);

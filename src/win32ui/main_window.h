@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/command_runner.h"
-#include "core/engine.h"
-#include "core/list_watch.h"
 #include "platform/windows_headers.h"
+#include "shell/window_shell.h"
 #include "view/layout.h"
+#include "view/twips.h"
 #include "win32ui/control_ids.h"
 #include "win32ui/win32_surface.h"
 
@@ -38,18 +37,11 @@ template <typename Object> class GdiObject {
     Object object_ = nullptr;
 };
 
-// Twips and pixels at a window's DPI: 15 twips a pixel at 96 DPI.
-struct DpiScale {
-    int dpi = 96;
-    int to_pixels(double twips) const;
-    double to_twips(int pixels) const { return pixels * 1440.0 / dpi; }
-    // What the window keeps of a twip value: whole pixels.
-    double snap(double twips) const { return to_twips(to_pixels(twips)); }
-};
+using view::DpiScale;
 
-// The main window arborin1 on Win32 controls: it owns the engine, shows its lists, carries
-// the feedback surface and forwards the user's events to the engine's handlers.
-class MainWindow {
+// The main window arborin1 on Win32 controls: it creates and places the controls, draws,
+// and turns the user's input into calls of the window shell, which owns the engine.
+class MainWindow final : private shell::ListDisplay {
   public:
     // The platform decides the working and system directories; it must outlive the window.
     MainWindow(const Platform& platform, HINSTANCE instance);
@@ -59,8 +51,8 @@ class MainWindow {
 
     HWND hwnd() const { return window_; }
     HWND control(ControlId id) const { return ::GetDlgItem(window_, id); }
-    Engine& engine() { return *engine_; }
-    bool command_running() const { return runner_->running(); }
+    Engine& engine() { return shell_->engine(); }
+    bool command_running() const { return shell_ && shell_->command_running(); }
     DpiScale scale() const { return scale_; }
 
     // Ends the thread's message loop when the window is destroyed, as the program's window.
@@ -83,6 +75,10 @@ class MainWindow {
     LRESULT handle_control_key(HWND control, UINT message, WPARAM wparam, LPARAM lparam);
 
     void create_controls();
+    // One tool for every command button, its text asked for when it is about to show.
+    void create_tooltips();
+    // asked: the tooltip's NMTTDISPINFOW.
+    void fill_tooltip(LPARAM asked);
     void create_fonts();
     // Gives each control its font at the window's DPI, and the pictures their size.
     void apply_dpi(bool redraw);
@@ -98,27 +94,20 @@ class MainWindow {
     void fill_minimum_size(MINMAXINFO& limits) const;
     void change_dpi(int dpi, const RECT& suggested);
 
-    void run_handler(void (Engine::*handler)());
-    void run_command(const std::function<void(Engine&)>& command);
     void begin_command();
     void end_command();
-    void open_directory_at_row(int row);
-    void highlight_row(int row);
-    // Between commands the lists read the disk again, keeping the highlighted entry.
-    void reread_lists();
-    // Brings the list boxes up to the engine's lists; cheap when nothing moved.
-    void sync_lists(bool force);
-    void fill_dir1();
-    void fill_file1();
+
+    // The lists as the shell says.
+    void show_directory_rows() override;
+    void show_highlight(int row) override;
+    void show_files() override;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
     std::unique_ptr<Win32Surface> surface_;
-    std::unique_ptr<Engine> engine_; // after the surface it reports through
-    std::unique_ptr<CommandRunner> runner_;
-    ListWatch list_watch_;
-    int dir1_ancestors_ = 0; // rows of Dir1 above the subdirectories
-    bool syncing_lists_ = false;
+    std::unique_ptr<shell::WindowShell> shell_; // after the surface it reports through
+    HWND tooltips_ = nullptr;
+    std::wstring tooltip_text_; // the text the tooltip shows, while it shows
     bool quit_when_destroyed_ = false;
     HWND placed_box_ = nullptr; // the last box moved beside the report
     HWND last_focus_ = nullptr; // the control that had the focus when the window went inactive

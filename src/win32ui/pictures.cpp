@@ -1,60 +1,10 @@
 #include "win32ui/pictures.h"
 
-#include "view/light_drawing.h"
+#include "shell/lights.h"
 
 #include <vector>
 
 namespace arborin::win32ui {
-
-namespace {
-
-using view::PaletteIndex;
-using enum view::PaletteIndex;
-
-void set(PixelGrid& grid, int x, int y, PaletteIndex index) {
-    grid[static_cast<std::size_t>(y * kPictureGrid + x)] = static_cast<std::uint8_t>(index);
-}
-
-void draw_housing(PixelGrid& grid) {
-    // Black, with a grey edge and its corners cut.
-    constexpr int kLeft = 8;
-    constexpr int kRight = 23;
-    for (int y = 0; y < kPictureGrid; ++y) {
-        for (int x = kLeft; x <= kRight; ++x) {
-            const bool edge_x = x == kLeft || x == kRight;
-            const bool edge_y = y == 0 || y == kPictureGrid - 1;
-            if (edge_x && edge_y) {
-                continue;
-            }
-            set(grid, x, y, edge_x || edge_y ? Grey : Black);
-        }
-    }
-}
-
-void draw_lamp(PixelGrid& grid, const view::Lamp& lamp, bool lit, bool dotted) {
-    // A disc of radius 4.5 around the lamp's centre; the lit one has a light grey rim.
-    const double centre_x = 16;
-    const double centre_y = lamp.top + 4.5;
-    for (int y = lamp.top; y < lamp.top + 9; ++y) {
-        for (int x = 11; x < 21; ++x) {
-            const double dx = x + 0.5 - centre_x;
-            const double dy = y + 0.5 - centre_y;
-            const double distance = dx * dx + dy * dy;
-            if (distance > 4.5 * 4.5) {
-                continue;
-            }
-            const bool rim = lit && distance > 3.4 * 3.4;
-            set(grid, x, y, rim ? Silver : (lit ? lamp.bright : lamp.dark));
-        }
-    }
-    if (lit && dotted) {
-        for (const view::Pixel dot : view::kGreenLampDots) {
-            set(grid, dot.x, dot.y, Yellow);
-        }
-    }
-}
-
-} // namespace
 
 COLORREF palette_colour(std::uint8_t index) {
     const view::Rgb rgb = view::kStandardPalette[index & 0x0F];
@@ -62,14 +12,7 @@ COLORREF palette_colour(std::uint8_t index) {
 }
 
 PixelGrid traffic_light(Light lit) {
-    PixelGrid grid;
-    grid.fill(kClear);
-    draw_housing(grid);
-    const std::array<Light, 3> order{Light::Red, Light::Yellow, Light::Green};
-    for (std::size_t i = 0; i < view::kLamps.size(); ++i) {
-        draw_lamp(grid, view::kLamps[i], order[i] == lit, order[i] == Light::Green);
-    }
-    return grid;
+    return shell::traffic_light_grid(lit);
 }
 
 void draw_pixels(HDC dc, const PixelGrid& pixels, int left, int top, int scale,

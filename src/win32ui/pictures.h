@@ -2,16 +2,16 @@
 
 #include "core/feedback.h"
 #include "platform/windows_headers.h"
+#include "view/light_grid.h"
 
 #include <array>
 #include <cstdint>
 
 namespace arborin::win32ui {
 
-// A 32 x 32 drawing in the standard 16-colour palette; kClear marks a transparent pixel.
-inline constexpr int kPictureGrid = 32;
-inline constexpr std::uint8_t kClear = 0xFF;
-using PixelGrid = std::array<std::uint8_t, kPictureGrid * kPictureGrid>;
+using view::kClear;
+using view::kPictureGrid;
+using view::PixelGrid;
 
 // The standard palette's colours, as Windows writes them.
 COLORREF palette_colour(std::uint8_t index);

@@ -1,5 +1,7 @@
 #include "win32ui/wide_text.h"
 
+#include "view/display_text.h"
+
 #include <cstdint>
 
 namespace arborin::win32ui {
@@ -92,10 +94,6 @@ std::wstring to_wide(std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        // A backslash before 'x' doubles, so that an escaped byte is told from the name's own.
-        if (code == U'\\' && utf8.size() > 1 && utf8[1] == 'x') {
-            out.push_back(L'\\');
-        }
         append_code(out, code);
         utf8.remove_prefix(length);
     }
@@ -121,6 +119,10 @@ std::string to_utf8(std::wstring_view wide) {
         }
     }
     return out;
+}
+
+std::wstring shown_wide(std::string_view bytes) {
+    return to_wide(view::display_text(bytes, view::NameSyntax::Windows));
 }
 
 } // namespace arborin::win32ui

@@ -10,6 +10,10 @@ namespace arborin::win32ui {
 // never as a guessed character, so that two different names never look the same.
 std::wstring to_wide(std::string_view utf8);
 
+// Names and reports as the window shows them: escaped by the rule for Windows names (a
+// control character shows as \x01, a backslash as it is), then converted.
+std::wstring shown_wide(std::string_view bytes);
+
 // UTF-16 from a control as UTF-8. A lone surrogate, which is not text, becomes U+FFFD.
 std::string to_utf8(std::wstring_view wide);
 

@@ -80,99 +80,36 @@ void drop_waiting_input() {
     }
 }
 
-std::string box_detail(std::string_view detail) {
-    std::string shown;
-    std::size_t lines = 0;
-    std::size_t at = 0;
-    while (at < detail.size()) {
-        std::size_t end = detail.find('\n', at);
-        end = end == std::string_view::npos ? detail.size() : end + 1;
-        if (lines < kBoxDetailLines) {
-            shown.append(detail.substr(at, end - at));
-        }
-        ++lines;
-        at = end;
-    }
-    if (lines > kBoxDetailLines) {
-        if (!shown.empty() && shown.back() != '\n') {
-            shown.push_back('\n');
-        }
-        shown += "... " + std::to_string(lines - kBoxDetailLines) + " more lines";
-    }
-    return shown;
+Win32Surface::Win32Surface(const Controls& controls) : controls_(controls) {}
+
+void Win32Surface::show_picture(std::size_t index, bool visible) {
+    ::ShowWindow(controls_.lights[index], visible ? SW_SHOWNA : SW_HIDE);
 }
 
-Win32Surface::Win32Surface(const Controls& controls) : controls_(controls), pacer_(*this) {}
-
-void Win32Surface::replace_report(std::string_view text) {
-    pacer_.replace_report(text);
-}
-
-void Win32Surface::append_text(std::string_view text) {
-    pacer_.append_report(text);
-}
-
-void Win32Surface::append_line(std::string_view piece) {
-    pacer_.append_report_line(piece, kNl);
-}
-
-void Win32Surface::show_light(Light light) {
-    const std::array<Light, 3> order{Light::Red, Light::Yellow, Light::Green};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        ::ShowWindow(controls_.lights[i], order[i] == light ? SW_SHOWNA : SW_HIDE);
-    }
-}
-
-void Win32Surface::repaint() {
-    pacer_.repaint();
-}
-
-void Win32Surface::set_progress_value(double value) {
-    pacer_.set_progress_value(value);
-}
-
-void Win32Surface::set_progress_max(double max) {
-    pacer_.set_progress_max(max);
-}
-
-Answer Win32Surface::query(std::string_view message, std::string_view detail) {
-    const bool ok =
-        run_box(MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1, L"Query", message, detail);
-    return ok ? Answer::Ok : Answer::Cancel;
-}
-
-void Win32Surface::error_box(std::string_view message, std::string_view detail) {
-    run_box(MB_OK | MB_ICONERROR, L"Error", message, detail);
-}
-
-bool Win32Surface::run_box(UINT style, const wchar_t* title, std::string_view message,
-                           std::string_view detail) {
-    pacer_.follow_now();
-    std::wstring text = to_wide(message);
+bool Win32Surface::run_box(BoxKind kind, std::string_view message, std::string_view detail) {
+    const UINT style = kind == BoxKind::Query ? MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON1
+                                              : MB_OK | MB_ICONERROR;
+    std::wstring text = shown_wide(message);
     if (!detail.empty()) {
-        text += L"\r\n\r\n" + to_wide(box_detail(detail));
+        text += L"\r\n\r\n" + shown_wide(shell::box_detail(detail));
     }
     // Modal to the window: it takes no input while the box is open, but repaints.
-    const int answer = ::MessageBoxW(controls_.window, text.c_str(), title, style);
-    pacer_.restart_frame_clock();
+    const int answer = ::MessageBoxW(controls_.window, text.c_str(),
+                                     kind == BoxKind::Query ? L"Query" : L"Error", style);
     return answer == IDOK;
 }
 
-void Win32Surface::begin_command() {
-    pacer_.begin_command();
-}
-
 void Win32Surface::end_command() {
-    pacer_.end_command();
+    PacedSurface::end_command();
     paint_now();
 }
 
 void Win32Surface::show_whole_report(std::string_view report) {
-    ::SetWindowTextW(controls_.report, to_wide(report).c_str());
+    ::SetWindowTextW(controls_.report, shown_wide(report).c_str());
 }
 
 void Win32Surface::show_appended_report(std::string_view piece) {
-    append_to_edit(controls_.report, to_wide(piece));
+    append_to_edit(controls_.report, shown_wide(piece));
 }
 
 void Win32Surface::show_bar(int value, int maximum) {
@@ -184,10 +121,7 @@ void Win32Surface::show_bar(int value, int maximum) {
     }
 }
 
-void Win32Surface::present(bool at_frame) {
-    if (on_present) {
-        on_present();
-    }
+void Win32Surface::present_window(bool at_frame) {
     if (at_frame) {
         ::RedrawWindow(controls_.window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         pump_without_input(controls_.report);

@@ -79,7 +79,7 @@ TEST_F(DataDirectory, ASecondProcessGetsAnErrorBoxAndTouchesNothing) {
     ASSERT_TRUE(other.locked());
     const std::string busy = "Error: Another Arborin is working with the data directory " +
                              rig.data + " : try again when it has finished .";
-    using Command = void (Engine::*)();
+    using Command = bool (Engine::*)();
     for (const Command command : {&Engine::Command1_Click, &Engine::Command4_Click,
                                   &Engine::Command2_Click, &Engine::Command3_Click}) {
         surface.boxes.clear();

@@ -24,7 +24,7 @@ TEST(Load, ResolvesTheDataDirectoryAndItsPaths) {
     EXPECT_FALSE(s.busy);
     EXPECT_FALSE(s.file_mode);
     EXPECT_TRUE(fs::is_directory(s.ini_store));
-    // Start-up writes nothing to the pane and the lists stand on the working directory.
+    // Start-up shows the manual in the pane and the lists stand on the working directory.
     EXPECT_EQ(rig.surface.report, "the manual");
     EXPECT_EQ(engine.Dir1.path(), rig.data);
     EXPECT_EQ(engine.File1.path(), rig.data);
@@ -50,7 +50,7 @@ TEST(Load, TempDirIsLowerCaseWithTrailingSeparator) {
     locations.windows_directory = sys;
     NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
-    engine.Load();
+    engine.Load("help");
     std::string expected = below(sys, "temp/");
     std::transform(expected.begin(), expected.end(), expected.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -109,7 +109,7 @@ TEST(Load, UnknownSystemDirectoryLeavesItEmpty) {
     locations.windows_directory = rig.scratch / "no-such-dir";
     NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
-    engine.Load();
+    engine.Load("help");
     EXPECT_EQ(engine.state.win_dir, "");
     EXPECT_EQ(engine.state.temp_dir, "");
     // The system commands then refuse with an Error box and do nothing else.

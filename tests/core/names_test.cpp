@@ -249,7 +249,7 @@ TEST(CaseBlindDataDirectory, InsideTheTreeInAnotherCaseIsLeftOut) {
     const CaseBlindPlatform blind(native);
     MemorySurface surface;
     Engine engine(blind, surface);
-    engine.Load();
+    engine.Load({});
 
     engine.Dir1.set_path(tree);
     surface.answers = {Answer::Ok};

@@ -82,7 +82,7 @@ TEST(StoreSystem, WithoutAChangeSinceStartUpItEndsAfterTheIniPhase) {
     locations.working_directory = rig.sys; // the lists stand on the system directory already
     NativePlatform platform(locations);
     Engine engine(platform, rig.surface);
-    engine.Load();
+    engine.Load("help");
     rig.surface.answers = {Answer::Ok};
     engine.Command2_Click();
     EXPECT_EQ(box_texts(rig.surface), std::vector<std::string>{"Query: O.K to STORE ini files"});

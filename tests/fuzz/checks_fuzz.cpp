@@ -69,7 +69,7 @@ class Scratch {
         write({}, {});
         // The engine's start-up makes its ini store; that belongs to what the directory holds.
         MemorySurface surface;
-        Engine(platform_, surface).Load();
+        Engine(platform_, surface).Load({});
         held_ = inventory(dir_.path());
     }
 
@@ -148,7 +148,7 @@ Shown run_checks(const Scratch& scratch, bool file_stage_reads_again) {
     surface.default_answer = Answer::Ok;
     surface.record_progress = true;
     Engine engine(scratch.platform(), surface);
-    engine.Load();
+    engine.Load({});
 
     // What the checking flow has set when its walk has written the junk file.
     auto& s = engine.state;

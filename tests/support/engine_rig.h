@@ -47,12 +47,11 @@ struct EngineRig {
         return locations;
     }
 
-    // Creates the engine and runs its start-up, with the help text in the report pane.
+    // Creates the engine and runs its start-up with a help text.
     Engine& start(std::string_view help_text = "help") {
-        surface.report = std::string(help_text);
         engine = std::make_unique<Engine>(
             double_platform ? *double_platform : static_cast<const Platform&>(platform), surface);
-        engine->Load();
+        engine->Load(help_text);
         return *engine;
     }
 };

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -179,29 +180,37 @@ TEST(Keyboard, CtrlQClosesButNotWhileACommandRuns) {
     EXPECT_FALSE(rig.window->isVisible());
 }
 
+// The tooltip a command button shows when the pointer rests on it: worked out only then.
+QString tooltip_shown(QPushButton* button) {
+    const QPoint at(5, 5);
+    QHelpEvent asked(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &asked);
+    return QToolTip::text();
+}
+
 TEST(MainWindow, TooltipsNameWhatEachCommandActsOnAndWhatTheLightMeans) {
     WindowRig rig;
     make_tree(rig.data + "/tree", {"a.txt", "sub/"});
     rig.show();
-    EXPECT_TRUE(rig.button("Command1")->toolTip().startsWith("Double-click a directory first"));
+    EXPECT_TRUE(tooltip_shown(rig.button("Command1")).startsWith("Double-click a directory first"));
 
     rig.double_click_dir1("tree");
     const std::string tree = rig.data + "/tree";
     const std::string archive = rig.window->engine().state.archive_name;
-    EXPECT_EQ(rig.button("Command1")->toolTip().toStdString(),
+    EXPECT_EQ(tooltip_shown(rig.button("Command1")).toStdString(),
               "Stores the tree of " + tree + " in " + archive);
-    EXPECT_EQ(rig.button("Command4")->toolTip().toStdString(),
+    EXPECT_EQ(tooltip_shown(rig.button("Command4")).toStdString(),
               "Does nothing yet: " + tree + " has no archive " + archive);
     {
         BoxAnswerer answerer({BoxAction::Ok});
         QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
     }
-    EXPECT_EQ(rig.button("Command4")->toolTip().toStdString(),
+    EXPECT_EQ(tooltip_shown(rig.button("Command4")).toStdString(),
               "Checks " + tree + " against its archive " + archive);
     rig.click_dir1("sub");
-    EXPECT_TRUE(rig.button("Command4")->toolTip().startsWith("Does nothing: double-click"));
-    EXPECT_TRUE(rig.button("Command2")->toolTip().contains(QString::fromStdString(rig.sys)));
-    EXPECT_TRUE(rig.button("Command3")->toolTip().startsWith("Does nothing yet"));
+    EXPECT_TRUE(tooltip_shown(rig.button("Command4")).startsWith("Does nothing: double-click"));
+    EXPECT_TRUE(tooltip_shown(rig.button("Command2")).contains(QString::fromStdString(rig.sys)));
+    EXPECT_TRUE(tooltip_shown(rig.button("Command3")).startsWith("Does nothing yet"));
 
     const std::vector<std::pair<const char*, const char*>> lights{
         {"Image1", "red"}, {"Image2", "yellow"}, {"Image3", "green"}};

@@ -1,3 +1,4 @@
+#include "shell/lights.h"
 #include "ui/pictures.h"
 
 #include <QIcon>
@@ -78,6 +79,26 @@ TEST(TrafficLight, LitGreenLampIsDottedWithYellowAndEveryIconHasBothSizes) {
         EXPECT_TRUE(sizes.contains(QSize(16, 16)));
     }
     expect_palette_only(traffic_light_image(Light::Yellow, 16));
+}
+
+// The Qt window draws the very pixels the Win32 window draws: both take the one grid.
+TEST(TrafficLight, QtPixelsAreTheSharedGridsPixels) {
+    for (const Light light : shell::kLightOrder) {
+        const QImage image = traffic_light_image(light, view::kPictureGrid);
+        const view::PixelGrid grid = shell::traffic_light_grid(light);
+        for (int y = 0; y < view::kPictureGrid; ++y) {
+            for (int x = 0; x < view::kPictureGrid; ++x) {
+                const std::uint8_t index =
+                    grid[static_cast<std::size_t>(y * view::kPictureGrid + x)];
+                const QRgb pixel = image.pixel(x, y);
+                if (index == view::kClear) {
+                    ASSERT_EQ(qAlpha(pixel), 0) << x << "," << y;
+                } else {
+                    ASSERT_EQ(pixel, standard_palette()[index].rgba()) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(WindowIcon, BlackBadgeWithOneSectorUpAndTwoBelow) {

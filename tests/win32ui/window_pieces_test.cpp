@@ -27,10 +27,26 @@ TEST(Win32Text, ValidUtf8ConvertsExactlyAndAnyOtherByteShowsAsAnEscape) {
         {"\xC0\xAF", L"\\xC0\\xAF"},          // an overlong slash
         {"\xED\xA0\x80", L"\\xED\\xA0\\x80"}, // an encoded surrogate
         {"cut \xE6\x97", L"cut \\xE6\\x97"},  // a sequence cut short
-        {"name\\x41", L"name\\\\x41"},        // told apart from an escaped byte
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(to_wide(c.utf8), c.shown) << c.utf8;
+    }
+}
+
+// Names and reports show by the rule for Windows names, in the report, the lists and the
+// boxes alike: control bytes escaped, a backslash never doubled (it separates names).
+TEST(Win32Text, NamesShowByTheWindowsRule) {
+    const std::vector<TextCase> cases{
+        {"a\x01"
+         "b",
+         L"a\\x01b"},
+        {"del\x7F", L"del\\x7F"},
+        {"lone\\x", L"lone\\x"},
+        {"caf\xE9", L"caf\\xE9"},
+        {"C:\\DATA\\x.txt Deleted", L"C:\\DATA\\x.txt Deleted"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(win32ui::shown_wide(c.utf8), c.shown) << c.utf8;
     }
 }
 
@@ -92,20 +108,6 @@ TEST(Win32BusyInput, OnlyScrollingTheReportGetsThroughWhileACommandRuns) {
     MSG wheel{dir1, WM_MOUSEWHEEL, 0, 0, 0, {}};
     win32ui::dropped_while_busy(wheel, report);
     EXPECT_EQ(wheel.hwnd, report) << "the wheel scrolls the report, wherever the focus is";
-}
-
-TEST(Win32Boxes, ALongDetailShowsItsFirstLinesAndHowManyMore) {
-    std::string detail;
-    std::string first;
-    for (std::size_t i = 1; i <= win32ui::kBoxDetailLines + 5; ++i) {
-        detail += "line " + std::to_string(i) + "\n";
-        if (i <= win32ui::kBoxDetailLines) {
-            first += "line " + std::to_string(i) + "\n";
-        }
-    }
-    EXPECT_EQ(win32ui::box_detail(detail), first + "... 5 more lines");
-    EXPECT_EQ(win32ui::box_detail(first), first);
-    EXPECT_EQ(win32ui::box_detail("one line"), "one line");
 }
 
 } // namespace

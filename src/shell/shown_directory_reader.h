@@ -5,7 +5,7 @@
 #include <future>
 #include <string>
 
-namespace arborin::ui {
+namespace arborin::shell {
 
 // Reads a directory the lists show unread on a thread of its own, one at a time, so that a
 // running command does not wait while a large directory is read only to be shown. The lists
@@ -40,4 +40,4 @@ class ShownDirectoryReader {
 // Reads a directory for the lists; one that cannot be read shows no entries.
 ListingPtr read_listing_to_show(const Platform& platform, const std::string& path);
 
-} // namespace arborin::ui
+} // namespace arborin::shell

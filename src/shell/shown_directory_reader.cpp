@@ -1,8 +1,8 @@
-#include "ui/shown_directory_reader.h"
+#include "shell/shown_directory_reader.h"
 
 #include <chrono>
 
-namespace arborin::ui {
+namespace arborin::shell {
 
 ListingPtr read_listing_to_show(const Platform& platform, const std::string& path) {
     try {
@@ -56,4 +56,4 @@ ListingPtr ShownDirectoryReader::finish_reading() {
     return forgotten_ ? nullptr : listing;
 }
 
-} // namespace arborin::ui
+} // namespace arborin::shell
