@@ -112,7 +112,7 @@ class Session {
           platform_(make_platform(locations(data_dir))),
           printer_(request.json ? Printer::Format::Json : Printer::Format::Text, console.out),
           surface_(printer_, {console.in, console.err}, answers(request, console),
-                   console.interrupt, console.err_is_terminal),
+                   console.stop_requested, console.err_is_terminal),
           engine_(*platform_, surface_) {
         engine_.Load();
     }

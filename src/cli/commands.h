@@ -1,12 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
-
-namespace arborin {
-class InterruptWatch;
-}
 
 namespace arborin::cli {
 
@@ -17,7 +14,8 @@ struct Console {
     std::FILE* err = stderr;
     bool in_is_terminal = false;
     bool err_is_terminal = false;
-    const InterruptWatch* interrupt = nullptr;
+    // Asked between entries: true once the user wants the command stopped (Ctrl+C).
+    std::function<bool()> stop_requested;
 };
 
 // Runs one command line (the arguments after the program's name) and returns the exit

@@ -12,7 +12,7 @@ int run(std::vector<std::string> args) {
     arborin::cli::Console console;
     console.in_is_terminal = arborin::is_terminal(stdin);
     console.err_is_terminal = arborin::is_terminal(stderr);
-    console.interrupt = &interrupt;
+    console.stop_requested = [&interrupt] { return interrupt.requested(); };
     return arborin::cli::run_command_line(args, console);
 }
 

@@ -1,7 +1,5 @@
 #include "cli/terminal_surface.h"
 
-#include "platform/console.h"
-
 #include <cerrno>
 #include <optional>
 
@@ -39,12 +37,12 @@ std::optional<std::string> read_answer(std::FILE* in) {
 } // namespace
 
 TerminalSurface::TerminalSurface(Printer& printer, Streams streams, Answers answers,
-                                 const InterruptWatch* interrupt, bool show_progress)
-    : printer_(printer), streams_(streams), answers_(answers), interrupt_(interrupt),
-      progress_on_(show_progress) {}
+                                 std::function<bool()> stop_requested, bool show_progress)
+    : printer_(printer), streams_(streams), answers_(answers),
+      stop_requested_(std::move(stop_requested)), progress_on_(show_progress) {}
 
 void TerminalSurface::stop_if_requested() const {
-    if (interrupt_ != nullptr && interrupt_->requested()) {
+    if (stop_requested_ && stop_requested_()) {
         throw StopRequested{};
     }
 }

@@ -5,11 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
-
-namespace arborin {
-class InterruptWatch;
-}
 
 namespace arborin::cli {
 
@@ -38,7 +35,7 @@ class TerminalSurface final : public FeedbackSurface {
     };
 
     TerminalSurface(Printer& printer, Streams streams, Answers answers,
-                    const InterruptWatch* interrupt, bool show_progress);
+                    std::function<bool()> stop_requested, bool show_progress);
 
     void replace_report(std::string_view text) override;
     void append_text(std::string_view text) override;
@@ -75,7 +72,7 @@ class TerminalSurface final : public FeedbackSurface {
     Printer& printer_;
     Streams streams_;
     Answers answers_;
-    const InterruptWatch* interrupt_;
+    std::function<bool()> stop_requested_;
     bool progress_on_;
     std::string report_;
     std::size_t printed_ = 0; // how much of the report is on standard output
