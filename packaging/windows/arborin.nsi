@@ -1,5 +1,6 @@
 ; The 64-bit installer of Arborin for Windows, built on any system by makensis:
-;   makensis -DVERSION=0.1.0 -DPROGRAM=path/to/arborin.exe -DOUTFILE=arborin-setup.exe arborin.nsi
+;   makensis -DVERSION=0.1.0 -DPROGRAM=path/to/arborin.exe -DCLI=path/to/arborin-cli.exe
+;            -DOUTFILE=arborin-setup.exe arborin.nsi
 ; Installs arborin.exe into Program Files with a Start-menu entry and an uninstaller that
 ; Windows lists under installed programs. /S installs and uninstalls without a question.
 
@@ -42,6 +43,7 @@ Section "Arborin"
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   File "/oname=arborin.exe" "${PROGRAM}"
+  File "/oname=arborin-cli.exe" "${CLI}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; The program's working directory decides where archives collect: the user's documents,
   ; never Program Files, which a user cannot write.
@@ -63,6 +65,7 @@ Section "Uninstall"
   ; Only what the installer put there: archives the user kept elsewhere stay.
   Delete "$SMPROGRAMS\Arborin.lnk"
   Delete "$INSTDIR\arborin.exe"
+  Delete "$INSTDIR\arborin-cli.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

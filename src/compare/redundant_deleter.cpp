@@ -33,14 +33,24 @@ RedundantDeleter::RedundantDeleter(const Platform& platform, std::string root,
     : platform_(platform), root_(std::move(root)), style_(platform.path_style()),
       sep_(style_.separator), names_(name_match(platform)), seen_(seen), hooks_(std::move(hooks)) {}
 
-void RedundantDeleter::pass_over(std::string_view path, std::string_view reason) {
+void RedundantDeleter::pass_over(std::string_view path, bool directory, std::string_view reason) {
     hooks_.report(std::string(path) + " was not deleted: " + std::string(reason));
     all_deleted_ = false;
+    tell_end(path, directory, reason);
 }
 
-void RedundantDeleter::report_failure(std::string_view path, std::string_view reason) {
+void RedundantDeleter::report_failure(std::string_view path, bool directory,
+                                      std::string_view reason) {
     hooks_.report(std::string(path) + " could not be deleted: " + std::string(reason));
     all_deleted_ = false;
+    tell_end(path, directory, reason);
+}
+
+void RedundantDeleter::tell_end(std::string_view path, bool directory,
+                                std::string_view failure) const {
+    if (hooks_.ended) {
+        hooks_.ended(path, directory, failure);
+    }
 }
 
 // Refuses a path that a damaged junk file could hold: not below the checked directory, or
@@ -143,18 +153,18 @@ std::optional<std::string> RedundantDeleter::reach(std::string_view asked) {
 
 void RedundantDeleter::delete_directory(const std::string& dir) {
     if (names_.same(dir, root_)) {
-        pass_over(dir, "it is the checked directory itself");
+        pass_over(dir, true, "it is the checked directory itself");
         return;
     }
     if (auto why = reach(dir)) {
-        pass_over(dir, *why);
+        pass_over(dir, true, *why);
         return;
     }
     ListingPtr listing;
     try {
         listing = read_listing(*open_.back().handle, dir);
     } catch (const FileServiceError& failure) {
-        report_failure(dir, failure.what());
+        report_failure(dir, true, failure.what());
         return;
     }
     hooks_.show(listing);
@@ -163,14 +173,18 @@ void RedundantDeleter::delete_directory(const std::string& dir) {
         const std::string path = join_path(dir, name, sep_);
         hooks_.report(path + " Deleted");
         if (const auto ec = here.remove_file(name)) {
-            report_failure(path, ec.message());
+            report_failure(path, false, ec.message());
+        } else {
+            tell_end(path, false);
         }
     }
     hooks_.report(dir + " Deleted");
     // Closed before it is removed: some systems refuse to remove an open directory.
     open_.pop_back();
     if (const auto ec = open_.back().handle->remove_subdirectory(last_component(dir, sep_))) {
-        report_failure(dir, ec.message());
+        report_failure(dir, true, ec.message());
+    } else {
+        tell_end(dir, true);
     }
 }
 
@@ -179,17 +193,19 @@ void RedundantDeleter::delete_file(const std::string& path) {
     const std::string_view name =
         at == std::string::npos ? std::string_view() : std::string_view(path).substr(at + 1);
     if (at == std::string::npos || name.empty() || name == "." || name == "..") {
-        pass_over(path, "it is not inside " + root_);
+        pass_over(path, false, "it is not inside " + root_);
         return;
     }
     const std::string_view dir = parent_path(path, style_);
     if (auto why = reach(dir)) {
-        pass_over(path, *why);
+        pass_over(path, false, *why);
         return;
     }
     hooks_.report(path + " Deleted");
     if (const auto ec = open_.back().handle->remove_file(name)) {
-        report_failure(path, ec.message());
+        report_failure(path, false, ec.message());
+    } else {
+        tell_end(path, false);
     }
 }
 

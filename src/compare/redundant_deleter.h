@@ -29,6 +29,10 @@ class RedundantDeleter {
         std::function<void(std::string_view line)> report;
         // The directory about to be emptied, as read just before its files are deleted.
         std::function<void(const ListingPtr& listing)> show;
+        // Each entry's end, once its deletion was tried or refused: no failure when it is
+        // gone. May be empty.
+        std::function<void(std::string_view path, bool directory, std::string_view failure)> ended =
+            nullptr;
     };
 
     RedundantDeleter(const Platform& platform, std::string root, const SeenDirectories& seen,
@@ -57,8 +61,9 @@ class RedundantDeleter {
     // nothing when dir is not inside the checked tree.
     std::optional<std::string_view> below_root(std::string_view dir) const;
 
-    void pass_over(std::string_view path, std::string_view reason);
-    void report_failure(std::string_view path, std::string_view reason);
+    void pass_over(std::string_view path, bool directory, std::string_view reason);
+    void report_failure(std::string_view path, bool directory, std::string_view reason);
+    void tell_end(std::string_view path, bool directory, std::string_view failure = {}) const;
 
     const Platform& platform_;
     std::string root_;

@@ -25,7 +25,8 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure) {
                                           : "Check the tree again .");
 }
 
-bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root) {
+bool deletion_confirmed(Engine& engine, Prompt prompt, std::string_view question,
+                        std::string_view archive_root) {
     const auto& s = engine.state;
     engine.red();
     if (!engine.names().same(archive_root, s.scan_root)) {
@@ -34,8 +35,9 @@ bool deletion_confirmed(Engine& engine, std::string_view question, std::string_v
                                      " : nothing is offered for deletion");
         return false;
     }
-    if (engine.surface().query(question, deletion_preview(s.kind, s.redundant_list,
-                                                          s.redundant_count)) != Answer::Ok) {
+    if (engine.surface().ask(prompt, question, deletion_preview(s.kind, s.redundant_list,
+                                                                 s.redundant_count)) !=
+        Answer::Ok) {
         return false;
     }
     engine.surface().disk_may_change();
@@ -47,6 +49,11 @@ RedundantDeleter::Hooks deletion_hooks(Engine& engine) {
             [&engine](const ListingPtr& listing) {
                 engine.Dir1.open(listing);
                 engine.File1.show(listing);
+            },
+            [&engine](std::string_view path, bool directory, std::string_view failure) {
+                using Kind = ResultEvent::Kind;
+                engine.surface().record(
+                    {failure.empty() ? Kind::Deleted : Kind::NotDeleted, directory, path, failure});
             }};
 }
 

@@ -26,7 +26,8 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure);
 // line is not the checked directory was stored for another directory that shares its name:
 // its report stands, but deleting the checked tree on its word would destroy data, so
 // nothing is offered and a report line says why.
-bool deletion_confirmed(Engine& engine, std::string_view question, std::string_view archive_root);
+bool deletion_confirmed(Engine& engine, Prompt prompt, std::string_view question,
+                        std::string_view archive_root);
 
 // How a deletion tells the user what it does: report lines, and the lists standing on the
 // directory it empties.

@@ -45,14 +45,17 @@ void report_findings(Engine& engine, const Group<MissingAt>& missing,
     // In file mode the redundant entries of the earlier calls stay and this call's follow.
     s.redundant_list.resize(s.redundant_count);
 
+    const bool directories = !s.file_mode;
     std::string entry;
     for (std::size_t i = 0; i < missing.count; ++i) {
         entry.assign(prefix).append(missing.at(i));
         surface.append_line(finding_line("Missing", s.kind, entry));
+        surface.record({ResultEvent::Kind::Missing, directories, entry, {}});
     }
     for (std::size_t i = 0; i < redundant.count; ++i) {
         entry.assign(prefix).append(redundant.at(i));
         surface.append_line(finding_line("redundant", s.kind, entry));
+        surface.record({ResultEvent::Kind::Redundant, directories, entry, {}});
         s.redundant_list.push_back(entry);
     }
     s.missing_count += missing.count;

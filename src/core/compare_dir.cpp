@@ -32,7 +32,8 @@ std::optional<FileDifferences> Engine::compare_dir(const SeenDirectories& seen) 
     compare();
 
     if (s.redundant_count > 0 &&
-        deletion_confirmed(*this, "O.K to delete redundant directories", s.stored_list.front())) {
+        deletion_confirmed(*this, Prompt::DeleteDirectories, "O.K to delete redundant directories",
+                           s.stored_list.front())) {
         yellow();
         // A directory's block comes before those of its subdirectories, so going from the
         // last redundant directory to the first empties every subdirectory before its parent.

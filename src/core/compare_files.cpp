@@ -135,7 +135,8 @@ bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* f
     write_summary(*this);
     bool all_deleted = true;
     if (s.redundant_count > 0) {
-        if (deletion_confirmed(*this, "O.K to delete redundant files", *archive_root)) {
+        if (deletion_confirmed(*this, Prompt::DeleteFiles, "O.K to delete redundant files",
+                               *archive_root)) {
             yellow();
             all_deleted = delete_redundant_files(seen);
         } else {

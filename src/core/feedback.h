@@ -10,6 +10,35 @@ enum class Light { Red, Yellow, Green };
 // The answer codes of a prompt, as the platform's message boxes give them.
 enum class Answer { Ok = 1, Cancel = 2 };
 
+// Which question the engine asks, so that a front end without boxes can answer each by its
+// own rule instead of by the question's words.
+enum class Prompt {
+    CreateArchive,
+    ReplaceArchive,
+    StoreIniFiles,
+    RestoreIniFiles,
+    DeleteDirectories,
+    DeleteFiles,
+};
+
+// What a command found and did, as data, for front ends that hand results on to programs;
+// the report says the same in words. Views last only for the call.
+struct ResultEvent {
+    enum class Kind {
+        Missing,           // an entry of the archive that the tree lacks
+        Redundant,         // an entry of the tree that the archive lacks
+        Deleted,           // a redundant entry, or a file inside one, now gone
+        NotDeleted,        // one that was passed over or could not be deleted, with the reason
+        IniFilesNotCopied, // the ini phase could not copy every file
+        Stored,            // a store wrote its archive (path)
+        Checked,           // a check compared the tree with its archive (path) to the end
+    };
+    Kind kind;
+    bool directory = false;
+    std::string_view path;
+    std::string_view reason;
+};
+
 // Everything the engine tells its user goes through this surface: the report pane, the
 // status light, the progress bar, the immediate repaint and the two kinds of modal box.
 // The window implements it with widgets; headless runs and tests keep it in memory.
@@ -39,6 +68,13 @@ class FeedbackSurface {
     // text shown below the message (what a deletion would delete, what made a step fail).
     virtual Answer query(std::string_view message, std::string_view detail = {}) = 0;
     virtual void error_box(std::string_view message, std::string_view detail) = 0;
+
+    // A question of a known kind; a window asks it in its Query box.
+    virtual Answer ask(Prompt /*prompt*/, std::string_view message, std::string_view detail = {}) {
+        return query(message, detail);
+    }
+    // A result as data, besides the report's words; a window has no use for it.
+    virtual void record(const ResultEvent& /*event*/) {}
 
     // The engine is about to change the disk (write an archive, copy ini files, delete): what
     // a window read of it before may be out of date from here on.

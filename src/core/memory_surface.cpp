@@ -31,6 +31,16 @@ Answer MemorySurface::query(std::string_view message, std::string_view detail) {
     return answer;
 }
 
+Answer MemorySurface::ask(Prompt prompt, std::string_view message, std::string_view detail) {
+    prompts.push_back(prompt);
+    return query(message, detail);
+}
+
+void MemorySurface::record(const ResultEvent& event) {
+    events.push_back(
+        {event.kind, event.directory, std::string(event.path), std::string(event.reason)});
+}
+
 void MemorySurface::error_box(std::string_view message, std::string_view detail) {
     boxes.push_back({false, std::string(message), std::string(detail)});
 }

@@ -32,6 +32,17 @@ class MemorySurface final : public FeedbackSurface {
 
     Answer query(std::string_view message, std::string_view detail = {}) override;
     void error_box(std::string_view message, std::string_view detail) override;
+    Answer ask(Prompt prompt, std::string_view message, std::string_view detail = {}) override;
+    void record(const ResultEvent& event) override;
+
+    // A result event with its texts kept.
+    struct Event {
+        ResultEvent::Kind kind;
+        bool directory = false;
+        std::string path;
+        std::string reason;
+        bool operator==(const Event&) const = default;
+    };
 
     std::string report;
     Light light = Light::Yellow;
@@ -42,6 +53,8 @@ class MemorySurface final : public FeedbackSurface {
     bool record_progress = false;
     std::vector<double> progress; // every Value written, when record_progress is set
     std::vector<Box> boxes;
+    std::vector<Prompt> prompts; // the kind of every question asked, in order
+    std::vector<Event> events;
     std::deque<Answer> answers;                          // answers to the coming prompts, in order
     Answer default_answer = Answer::Ok;                  // once the script has run out
     std::function<void(std::string_view)> before_answer; // runs while a prompt is open

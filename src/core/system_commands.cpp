@@ -78,6 +78,7 @@ void Engine::report_ini_phase(const IniPhase& phase) {
             detail.append(line).append("\n");
         }
         detail.pop_back();
+        surface_.record({ResultEvent::Kind::IniFilesNotCopied, false, state.ini_store, detail});
         surface_.error_box(kIniFilesNotCopied, detail);
     }
 }
@@ -157,7 +158,8 @@ bool Engine::Command2_Click() {
     // The ini store lies in the data directory, whose lock is ours now.
     platform_.remove_stale_replacements(state.ini_store);
     const bool go_on = moving_lists([this] {
-        const bool store = surface_.query("O.K to STORE ini files") == Answer::Ok;
+        const bool store =
+            surface_.ask(Prompt::StoreIniFiles, "O.K to STORE ini files") == Answer::Ok;
         finish_ini_phase(store ? store_ini_files() : IniPhase{});
         return true;
     });
@@ -183,7 +185,8 @@ bool Engine::Command3_Click() {
         if (!selection_checkable()) {
             return false;
         }
-        const bool restore = surface_.query("O.K to RESTORE ini files") == Answer::Ok;
+        const bool restore =
+            surface_.ask(Prompt::RestoreIniFiles, "O.K to RESTORE ini files") == Answer::Ok;
         finish_ini_phase(restore ? restore_ini_files() : IniPhase{});
         return true;
     });

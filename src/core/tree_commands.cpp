@@ -46,8 +46,9 @@ void Engine::storing_flow() {
     }
     // The question names what it acts on: the lists may stand elsewhere than the user thinks.
     const std::string acts_on = "Directory " + Dir1.path() + "\nArchive " + s.archive_name;
-    if (surface_.query(replacing ? "O.K to REPLACE archive" : "O.K to CREATE archive", acts_on) !=
-        Answer::Ok) {
+    const auto question = replacing ? Prompt::ReplaceArchive : Prompt::CreateArchive;
+    if (surface_.ask(question, replacing ? "O.K to REPLACE archive" : "O.K to CREATE archive",
+                     acts_on) != Answer::Ok) {
         return;
     }
     surface_.disk_may_change();
@@ -59,6 +60,7 @@ void Engine::storing_flow() {
     }
     green();
     surface_.replace_report("Tree stored in file " + s.archive_name);
+    surface_.record({ResultEvent::Kind::Stored, false, s.archive_name, {}});
     if (outcome.unconfirmed) {
         surface_.append_own_line(
             replaced_unconfirmed("The archive " + s.archive_name, outcome.unconfirmed));
@@ -154,8 +156,15 @@ void Engine::checking_flow_from_walk() {
     }
     const FlagScope checking(s.busy);
     const auto found = compare_dir(*seen);
-    if (found && s.errors == 0 && compare_files(*seen, &*found)) {
+    if (!found) {
+        return;
+    }
+    // Directories that differ end the check after its first stage.
+    if (s.errors != 0) {
+        surface_.record({ResultEvent::Kind::Checked, false, s.archive_name, {}});
+    } else if (compare_files(*seen, &*found)) {
         surface_.append_text("(archive name is " + s.archive_name + " )");
+        surface_.record({ResultEvent::Kind::Checked, false, s.archive_name, {}});
     }
 }
 

@@ -50,6 +50,7 @@ done
 # Exactly these files, nothing the build might install by accident.
 LC_ALL=C sort >"$scratch/expected.list" <<LIST
 ./usr/bin/arborin
+./usr/bin/arborin-cli
 ./usr/bin/arborin-launch
 ./usr/share/applications/arborin.desktop
 ./usr/share/doc/arborin/changelog.gz
@@ -59,6 +60,7 @@ LC_ALL=C sort >"$scratch/expected.list" <<LIST
 ./usr/share/icons/hicolor/32x32/apps/arborin.png
 ./usr/share/icons/hicolor/48x48/apps/arborin.png
 ./usr/share/icons/hicolor/scalable/apps/arborin.svg
+./usr/share/man/man1/arborin-cli.1.gz
 ./usr/share/man/man1/arborin-launch.1.gz
 ./usr/share/man/man1/arborin.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml
@@ -69,11 +71,12 @@ if ! cmp -s "$scratch/expected.list" "$scratch/actual.list"; then
     fail "package files differ from the expected ones:
 $(diff "$scratch/expected.list" "$scratch/actual.list")"
 fi
-for program in arborin arborin-launch; do
+for program in arborin arborin-cli arborin-launch; do
     mode=$(awk -v p="./usr/bin/$program" '$6 == p { print $1 }' "$scratch/listing")
     [ "$mode" = "-rwxr-xr-x" ] || fail "usr/bin/$program has mode '$mode'"
 done
-for file in doc/arborin/copyright doc/arborin/changelog.gz man/man1/arborin.1.gz; do
+for file in doc/arborin/copyright doc/arborin/changelog.gz man/man1/arborin.1.gz \
+            man/man1/arborin-cli.1.gz; do
     mode=$(awk -v p="./usr/share/$file" '$6 == p { print $1 }' "$scratch/listing")
     [ "$mode" = "-rw-r--r--" ] || fail "usr/share/$file has mode '$mode'"
 done
@@ -128,6 +131,18 @@ tr -s ' ' <"$scratch/man.out" >"$scratch/man.txt"
 for text in "arborin, arborin-launch - store snapshots" "Arborin $version" \
             "junk.tmp" "windows/" "XDG_DATA_HOME" "ARBORIN_DATA_DIR"; do
     grep -qF -- "$text" "$scratch/man.txt" || fail "the manual page lacks '$text'"
+done
+
+# The command line's manual page renders without a warning and tells the exit status and
+# how names that are not UTF-8 travel in JSON.
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man1/arborin-cli.1.gz" \
+    >"$scratch/cli-man.out" 2>"$scratch/cli-man.err" ||
+    fail "man cannot render arborin-cli.1.gz: $(cat -- "$scratch/cli-man.err")"
+[ ! -s "$scratch/cli-man.err" ] ||
+    fail "rendering arborin-cli.1.gz warns: $(cat -- "$scratch/cli-man.err")"
+tr -s ' ' <"$scratch/cli-man.out" >"$scratch/cli-man.txt"
+for text in "EXIT STATUS" "path_bytes" "Arborin $version"; do
+    grep -qF -- "$text" "$scratch/cli-man.txt" || fail "arborin-cli.1 lacks '$text'"
 done
 
 if [ "$failures" -ne 0 ]; then

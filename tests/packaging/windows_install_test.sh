@@ -25,7 +25,8 @@ readonly unix_target="$WINEPREFIX/drive_c/Program Files/Arborin"
 readonly shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Arborin.lnk"
 
 check_zip() {
-    [[ $(unzip -Z1 "$zip") == arborin.exe ]] || fail "the zip should hold arborin.exe alone"
+    [[ $(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ') == "arborin-cli.exe arborin.exe " ]] ||
+        fail "the zip should hold arborin.exe and arborin-cli.exe alone"
 }
 
 install_silently() {
@@ -34,6 +35,8 @@ install_silently() {
     [[ -f $unix_target/arborin.exe ]] || fail "no arborin.exe in $unix_target"
     cmp -s <(unzip -p "$zip" arborin.exe) "$unix_target/arborin.exe" ||
         fail "the installed program is not the one in the zip"
+    cmp -s <(unzip -p "$zip" arborin-cli.exe) "$unix_target/arborin-cli.exe" ||
+        fail "the installed command line is not the one in the zip"
     [[ -f $unix_target/uninstall.exe ]] || fail "no uninstaller"
     [[ -f $shortcut ]] || fail "no Start-menu entry"
     wine reg query "$uninstall_key" /v DisplayVersion </dev/null | grep -q "$version" ||
