@@ -257,6 +257,54 @@ TEST(Win32Platform, OpensASubdirectoryOnlyByAPlainNameAndAsWhatItIs) {
     EXPECT_THROW(platform.open_directory(dir / "missing"), FileServiceError);
 }
 
+// Names that end in a point or a blank are names of their own: a directory opened by such a
+// path is that directory, never the sibling without the point or blank, and so is one opened
+// by its long form.
+TEST(Win32Platform, OpensAPathEndingInAPointOrBlankAsItIsSpelled) {
+    TempDir dir;
+    const NativePlatform platform;
+    const std::vector<std::string> names{"dot", "dot.", "blank", "blank ", "CON"};
+    for (const auto& name : names) {
+        ASSERT_FALSE(platform.create_directory(dir / name)) << name;
+        store(platform, dir / name + "\\" + name + " inside.txt", name);
+    }
+    const auto parent = platform.open_directory(dir.str());
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        for (const std::string& spelled : {path, "\\\\?\\" + path}) {
+            const auto entries = platform.open_directory(spelled)->list();
+            ASSERT_EQ(entries.size(), 1U);
+            EXPECT_EQ(entries[0].name, name + " inside.txt");
+            EXPECT_EQ(platform.open_directory(spelled)->identity(),
+                      parent->open_subdirectory(name).handle->identity());
+        }
+        EXPECT_EQ(read_all(*platform.open_snapshot(path + "\\" + name + " inside.txt")), name);
+        EXPECT_EQ(platform.entry_kind(path), EntryKind::Directory);
+        EXPECT_TRUE(platform.file_exists(path, true));
+    }
+    // Relative to their parent, each goes exactly, so that the scratch directory's removal,
+    // which resolves paths, meets none of them.
+    for (const auto& name : names) {
+        ASSERT_FALSE(parent->open_subdirectory(name).handle->remove_file(name + " inside.txt"))
+            << name;
+        ASSERT_FALSE(parent->remove_subdirectory(name)) << name;
+        EXPECT_FALSE(platform.file_exists(dir / name, true)) << name;
+    }
+}
+
+// A path that is not full, or that holds "." or "..", still means what the system makes of it.
+TEST(Win32Platform, ResolvesPathsThatAreNotPlainAsTheSystemDoes) {
+    TempDir dir;
+    make_tree(dir.path(), {"sub/file.txt", "other/"});
+    const NativePlatform platform;
+    const auto sub = platform.open_directory(dir / "sub")->identity();
+    for (const std::string& spelled :
+         {dir / "other\\..\\sub", dir / "sub\\.", dir.str() + "/sub", dir / "sub\\"}) {
+        EXPECT_EQ(platform.open_directory(spelled)->identity(), sub) << spelled;
+    }
+}
+
 // Read-only marks never keep Arborin from deleting what the user agreed to delete; a
 // directory that is not empty stays.
 TEST(Win32Platform, RemovesReadOnlyEntriesAndOnlyEmptyDirectories) {
