@@ -2,6 +2,8 @@
 ;   makensis -DVERSION=0.1.0 -DPROGRAM=path/to/arborin.exe -DOUTFILE=arborin-setup.exe arborin.nsi
 ; Installs arborin.exe into Program Files with a Start-menu entry and an uninstaller that
 ; Windows lists under installed programs. /S installs and uninstalls without a question.
+; Arborin needs Windows 10 version 1607 (build 14393) or later: on an older Windows the
+; installer says so and installs nothing (exit code 2).
 
 Unicode true
 Target amd64-unicode
@@ -11,6 +13,9 @@ RequestExecutionLevel admin
 !ifndef VERSION | PROGRAM | OUTFILE
   !error "VERSION, PROGRAM and OUTFILE must be defined"
 !endif
+
+!include "LogicLib.nsh"
+!include "WinVer.nsh"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Arborin"
 
@@ -32,6 +37,12 @@ UninstPage instfiles
 
 Function .onInit
   SetRegView 64
+  ${IfNot} ${AtLeastWin10}
+  ${OrIfNot} ${AtLeastBuild} 14393
+    MessageBox MB_OK|MB_ICONSTOP "Arborin needs Windows 10 version 1607 or later, and this \
+      Windows is older. Nothing was installed." /SD IDOK
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
