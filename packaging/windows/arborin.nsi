@@ -54,10 +54,12 @@ Section "Arborin"
   SetOutPath "$INSTDIR"
   File "/oname=arborin.exe" "${PROGRAM}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  ; The program's working directory decides where archives collect: the user's documents,
-  ; never Program Files, which a user cannot write.
-  SetOutPath "$DOCUMENTS"
-  CreateShortcut "$SMPROGRAMS\Arborin.lnk" "$INSTDIR\arborin.exe"
+  ; One entry for all users; the program reads %LOCALAPPDATA% itself, so that each user's
+  ; archives go to a folder of their own (never Program Files, which a user cannot write,
+  ; nor a folder all users share), and its lists open in the user's own folder.
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$SMPROGRAMS\Arborin.lnk" "$INSTDIR\arborin.exe" \
+    '--data-dir "%LOCALAPPDATA%\Arborin"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Arborin"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "The Arborin developers"
@@ -71,10 +73,14 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext all
-  ; Only what the installer put there: archives the user kept elsewhere stay.
+  ; Only what the installer put there: each user's archives stay, and the user is told where.
   Delete "$SMPROGRAMS\Arborin.lnk"
   Delete "$INSTDIR\arborin.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DetailPrint "Your archives were kept in %LOCALAPPDATA%\Arborin."
+  MessageBox MB_OK|MB_ICONINFORMATION "Arborin has been removed. Your archives were kept: each \
+    user's are in the folder %LOCALAPPDATA%\Arborin. Delete it yourself when you no longer \
+    need them." /SD IDOK
 SectionEnd

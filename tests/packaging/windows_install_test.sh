@@ -59,6 +59,9 @@ install_silently() {
         fail "the installed program is not the one in the zip"
     [[ -f $unix_target/uninstall.exe ]] || fail "no uninstaller"
     [[ -f $shortcut ]] || fail "no Start-menu entry"
+    # The entry passes each user's own data directory, as the program expands it.
+    strings -el "$shortcut" | grep -qF -- '--data-dir "%LOCALAPPDATA%\Arborin"' ||
+        fail "the Start-menu entry does not pass the per-user data directory"
     wine reg query "$uninstall_key" /v DisplayVersion </dev/null | grep -q "$version" ||
         fail "no uninstall record for version $version"
 }

@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "platform/win32_io.h"
+#include "platform/win32_launch.h"
 #include "snapshot/listing.h"
 #include "support/temp_tree.h"
 
@@ -303,6 +304,37 @@ TEST(Win32Platform, ResolvesPathsThatAreNotPlainAsTheSystemDoes) {
          {dir / "other\\..\\sub", dir / "sub\\.", dir.str() + "/sub", dir / "sub\\"}) {
         EXPECT_EQ(platform.open_directory(spelled)->identity(), sub) << spelled;
     }
+}
+
+// The Start-menu shortcut passes one command line for every user; each user's environment
+// makes it their own data directory, created at the first start, and the lists start in the
+// user's own folder.
+TEST(Win32Launch, TakesTheDataDirectoryFromTheCommandLineWithTheEnvironment) {
+    TempDir dir;
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"ARBORIN_TEST_PLACE", native(dir.str()).c_str()));
+    const auto locations =
+        win32::launch_locations(L"arborin.exe --data-dir \"%ARBORIN_TEST_PLACE%\\a b\\Arborin\"");
+    EXPECT_EQ(locations.working_directory, dir / "a b\\Arborin");
+    EXPECT_TRUE(NativePlatform().file_exists(dir / "a b\\Arborin", true));
+    ASSERT_TRUE(locations.list_directory);
+    EXPECT_TRUE(NativePlatform().file_exists(*locations.list_directory, true));
+    // Again, with the directory there and a trailing separator: the same.
+    EXPECT_EQ(win32::launch_locations(L"x --data-dir \"%ARBORIN_TEST_PLACE%\\a b\\Arborin\\\\\"")
+                  .working_directory,
+              dir / "a b\\Arborin");
+
+    const auto plain = win32::launch_locations(L"arborin.exe");
+    EXPECT_FALSE(plain.working_directory);
+    EXPECT_FALSE(plain.list_directory);
+
+    write_file(dir.path() / "file", "");
+    ::SetEnvironmentVariableW(L"ARBORIN_TEST_UNSET", nullptr);
+    for (const std::wstring line : {L"a --data-dir", L"a --data-dir \"\"", L"a --data-dir x y",
+                                    L"a --other x", L"a --data-dir %ARBORIN_TEST_UNSET%\\Arborin",
+                                    L"a --data-dir %ARBORIN_TEST_PLACE%\\file"}) {
+        EXPECT_THROW(win32::launch_locations(line), std::runtime_error);
+    }
+    ::SetEnvironmentVariableW(L"ARBORIN_TEST_PLACE", nullptr);
 }
 
 // Read-only marks never keep Arborin from deleting what the user agreed to delete; a
