@@ -2,6 +2,8 @@
 // and builds the trees they are timed on. Not a user command line: the product has none.
 
 #include "flow.h"
+#include "platform/native_platform.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "tree_generator.h"
 #ifdef ARBORIN_BENCH_WINDOW
@@ -87,6 +89,14 @@ void hand_window_runs_to_sibling(char** argv) {
 std::string directory_arg(std::string_view what, const std::string& arg) {
     std::error_code ec;
 #ifdef _WIN32
+    // A full path of plain names to a directory is taken as spelled, as the directory list
+    // spells it: resolving it would strip a trailing point or blank from its last name, or
+    // the long form's \\?\ from its start.
+    const auto platform = arborin::make_platform();
+    if (arborin::is_walk_path(arg, platform->path_style()) &&
+        platform->entry_kind(arg) == arborin::EntryKind::Directory) {
+        return arg;
+    }
     // Arguments are UTF-8 here; a narrow path would be read in the ANSI code page.
     const auto path = fs::canonical(fs::path(arborin::win32::to_utf16(arg, arg)), ec);
 #else

@@ -1,5 +1,6 @@
 // The program on Windows: creates the platform and the window, and runs the window's loop.
 #include "platform/native_platform.h"
+#include "platform/win32_launch.h"
 #include "win32ui/main_window.h"
 #include "win32ui/wide_text.h"
 
@@ -7,7 +8,10 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     try {
-        const auto platform = arborin::make_platform();
+        // The Start-menu shortcut names the user's data directory; started otherwise, the
+        // working directory holds the data.
+        const auto platform =
+            arborin::make_platform(arborin::win32::launch_locations(::GetCommandLineW()));
         arborin::win32ui::MainWindow window(*platform, instance);
         window.quit_when_destroyed();
         ::ShowWindow(window.hwnd(), show);

@@ -7,7 +7,7 @@ std::string Engine::archive_bound_at(const std::string& directory) const {
     if (directory == Dir1.path()) {
         return state.archive_name;
     }
-    return archive_path_for(directory, state.home_dir, sep());
+    return archive_path_for(directory, state.home_dir, platform_.path_style());
 }
 
 // A system command first moves the lists onto the system directory (the highlight with

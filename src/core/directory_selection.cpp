@@ -10,7 +10,7 @@ void Engine::Dir1_Change() {
         return;
     }
     File1.show(Dir1.shared_listing());
-    s.archive_name = archive_path_for(Dir1.path(), s.home_dir, sep());
+    s.archive_name = archive_path_for(Dir1.path(), s.home_dir, platform_.path_style());
     const auto archive = platform_.test_existence(s.archive_name, false);
     if (archive.error) {
         // Neither "Exists" nor "Not found" would be true.

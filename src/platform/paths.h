@@ -15,16 +15,79 @@
 
 namespace arborin {
 
-// How long the root at the start of a path is: 1 for "/", 3 for a drive root such as "C:\"
-// (a letter, a colon, the separator); 0 when the path does not start with a root.
+namespace path_rules {
+
+inline bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// "C:\" at the start: a letter, a colon, the separator.
+inline std::size_t drive_root_length(std::string_view path, char sep) {
+    return path.size() >= 3 && is_letter(path[0]) && path[1] == ':' && path[2] == sep ? 3 : 0;
+}
+
+// "server\share\" at the start, each a plain name (neither "." nor "..", no '/'): where a
+// share's root ends.
+inline std::size_t share_root_length(std::string_view path, char sep) {
+    const auto plain = [](std::string_view name) {
+        return !name.empty() && name != "." && name != ".." && name != "?" &&
+               name.find('/') == std::string_view::npos;
+    };
+    const auto server_end = path.find(sep);
+    if (server_end == std::string_view::npos) {
+        return 0;
+    }
+    const auto share_end = path.find(sep, server_end + 1);
+    if (share_end == std::string_view::npos) {
+        return 0;
+    }
+    return plain(path.substr(0, server_end)) &&
+                   plain(path.substr(server_end + 1, share_end - server_end - 1))
+               ? share_end + 1
+               : 0;
+}
+
+// "UNC" in any case, then the separator.
+inline bool starts_with_unc(std::string_view path, char sep) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    return path.size() >= 4 && upper(path[0]) == 'U' && upper(path[1]) == 'N' &&
+           upper(path[2]) == 'C' && path[3] == sep;
+}
+
+// The roots where roots are drives: "C:\", a share's "\\server\share\", and both in the
+// long form that takes every name as it is spelled, "\\?\C:\" and "\\?\UNC\server\share\".
+inline std::size_t windows_root_length(std::string_view path, char sep) {
+    if (path.size() < 2 || path[0] != sep || path[1] != sep) {
+        return drive_root_length(path, sep);
+    }
+    if (path.size() >= 4 && path[2] == '?' && path[3] == sep) {
+        const std::string_view rest = path.substr(4);
+        if (starts_with_unc(rest, sep)) {
+            const std::size_t share = share_root_length(rest.substr(4), sep);
+            return share == 0 ? 0 : 8 + share;
+        }
+        const std::size_t drive = drive_root_length(rest, sep);
+        return drive == 0 ? 0 : 4 + drive;
+    }
+    const std::size_t share = share_root_length(path.substr(2), sep);
+    return share == 0 ? 0 : 2 + share;
+}
+
+} // namespace path_rules
+
+// How long the root at the start of a path is: 1 for "/"; where roots are drives, 3 for a
+// drive root such as "C:\", the whole "\\server\share\" of a share, and the same behind the
+// long form's "\\?\" or "\\?\UNC\"; 0 when the path does not start with a root.
 inline std::size_t root_length(std::string_view path, const PathStyle& style) {
     if (!style.drive_roots) {
         return !path.empty() && path.front() == style.separator ? 1 : 0;
     }
-    const auto is_letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return path.size() >= 3 && is_letter(path[0]) && path[1] == ':' && path[2] == style.separator
-               ? 3
-               : 0;
+    return path_rules::windows_root_length(path, style.separator);
+}
+
+// Everything after a path's root: its names, one separator between each two.
+inline std::string_view after_root(std::string_view path, const PathStyle& style) {
+    return path.substr(root_length(path, style));
 }
 
 // Directory paths in a snapshot are absolute: they start with a root.

@@ -244,6 +244,8 @@ class Platform {
 
     // The process's working directory as a full path.
     virtual std::string current_directory() const = 0;
+    // Where the lists start: the working directory unless the program was told another.
+    virtual std::string list_start_directory() const { return current_directory(); }
     // The system directory whose ini files the system commands keep; nullopt when unknown.
     virtual std::optional<std::string> windows_directory() const = 0;
     // The fixed data directory used when the legacy marker file stands in the working directory.

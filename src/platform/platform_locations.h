@@ -10,6 +10,8 @@ namespace arborin {
 // real system.
 struct PlatformLocations {
     std::optional<std::string> working_directory;
+    // Where the lists start: the user's own folder when a launcher gives the data directory.
+    std::optional<std::string> list_directory;
     std::optional<std::string> windows_directory;
     std::optional<std::string> fixed_data_directory;
 };

@@ -19,6 +19,9 @@ class PosixPlatform final : public Platform {
     }
 
     std::string current_directory() const override;
+    std::string list_start_directory() const override {
+        return locations_.list_directory ? *locations_.list_directory : current_directory();
+    }
     std::optional<std::string> windows_directory() const override;
     std::string fixed_data_directory() const override;
 

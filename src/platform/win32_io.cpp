@@ -1,5 +1,7 @@
 #include "platform/win32_io.h"
 
+#include "platform/paths.h"
+
 #include <vector>
 
 namespace arborin::win32 {
@@ -51,15 +53,23 @@ void to_utf8(std::wstring_view text, std::string_view where, std::string& out) {
                           nullptr, nullptr);
 }
 
-std::wstring long_path(std::string_view path) {
-    const std::string name(path);
-    if (path.empty()) {
-        throw FileServiceError(name, windows_error(ERROR_PATH_NOT_FOUND), "cannot find");
+namespace {
+
+constexpr PathStyle kWindowsPaths{.separator = '\\', .drive_roots = true};
+
+// The long form of a full path that the system has resolved or that needs no resolving.
+std::wstring with_long_prefix(std::wstring_view full) {
+    if (full.starts_with(L"\\\\?\\")) {
+        return std::wstring(full);
     }
-    const std::wstring wide = to_utf16(path, path);
-    if (wide.starts_with(L"\\\\?\\")) {
-        return wide;
+    if (full.starts_with(L"\\\\")) {
+        // A share, \\server\share\...: the long form is \\?\UNC\server\share\...
+        return L"\\\\?\\UNC\\" + std::wstring(full.substr(2));
     }
+    return L"\\\\?\\" + std::wstring(full);
+}
+
+std::wstring resolved_by_system(const std::wstring& wide, const std::string& name) {
     std::vector<wchar_t> full(wide.size() + MAX_PATH);
     for (;;) {
         const DWORD length =
@@ -68,17 +78,30 @@ std::wstring long_path(std::string_view path) {
             throw FileServiceError(name, last_error(), "cannot resolve");
         }
         if (length < full.size()) {
-            full.resize(length);
-            break;
+            return std::wstring(full.data(), length);
         }
         full.resize(length + 1);
     }
-    const std::wstring_view resolved(full.data(), full.size());
-    if (resolved.starts_with(L"\\\\")) {
-        // A share, \\server\share\...: the long form is \\?\UNC\server\share\...
-        return L"\\\\?\\UNC\\" + std::wstring(resolved.substr(2));
+}
+
+} // namespace
+
+std::wstring long_path(std::string_view path) {
+    const std::string name(path);
+    if (path.empty()) {
+        throw FileServiceError(name, windows_error(ERROR_PATH_NOT_FOUND), "cannot find");
     }
-    return L"\\\\?\\" + std::wstring(resolved);
+    const std::wstring wide = to_utf16(path, path);
+    // A full path of plain names names exactly what it spells. Resolving it would strip a
+    // trailing point or blank from its last name and open that name's sibling, and would turn
+    // a name such as CON into a device.
+    if (is_walk_path(path, kWindowsPaths)) {
+        return with_long_prefix(wide);
+    }
+    if (wide.starts_with(L"\\\\?\\")) {
+        return wide;
+    }
+    return with_long_prefix(resolved_by_system(wide, name));
 }
 
 } // namespace arborin::win32

@@ -23,6 +23,9 @@ class Win32Platform final : public Platform {
     std::string legacy_text_to_utf8(std::string_view text) const override;
 
     std::string current_directory() const override;
+    std::string list_start_directory() const override {
+        return locations_.list_directory ? *locations_.list_directory : current_directory();
+    }
     std::optional<std::string> windows_directory() const override;
     std::string fixed_data_directory() const override;
 

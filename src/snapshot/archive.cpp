@@ -6,14 +6,21 @@
 
 namespace arborin {
 
-std::string archive_path_for(std::string_view directory, std::string_view home_dir, char sep) {
-    auto depth = static_cast<long>(std::count(directory.begin(), directory.end(), sep));
-    std::string name(last_component(directory, sep));
-    if (name.empty()) {
-        name = "Root";
-        --depth;
+std::string archive_path_for(std::string_view directory, std::string_view home_dir,
+                             const PathStyle& style) {
+    const char sep = style.separator;
+    const std::string_view names = after_root(directory, style);
+    if (names.empty()) {
+        return join_path(home_dir, "Root.0", sep);
     }
-    return join_path(home_dir, name + "." + std::to_string(depth), sep);
+    const auto depth = std::count(names.begin(), names.end(), sep) + 1;
+    return join_path(home_dir,
+                     std::string(last_component(names, sep)) + "." + std::to_string(depth), sep);
+}
+
+std::string archive_path_for(std::string_view directory, std::string_view home_dir, char sep) {
+    const PathStyle style{.separator = sep, .drive_roots = sep == '\\'};
+    return archive_path_for(directory, home_dir, style);
 }
 
 bool has_archive_name(std::string_view name) {

@@ -32,6 +32,28 @@ TEST(Load, ResolvesTheDataDirectoryAndItsPaths) {
 
 // The lists stand on the working directory before start-up creates the ini store there: once
 // start-up is done they show the disk as it is, the new store among the directories.
+// A launcher that names the data directory starts the lists in the user's own folder: the
+// archives go to the data directory, and the lists show the user's files, not the program's.
+TEST(Load, ListsStartWhereTheLauncherSaysWhileTheDataStaysInTheDataDirectory) {
+    testing::TempDir scratch;
+    testing::make_tree(scratch.path(), {"data/", "user/file.txt", "sys/"});
+    PlatformLocations locations;
+    locations.working_directory = scratch / "data";
+    locations.list_directory = scratch / "user";
+    locations.windows_directory = scratch / "sys";
+    const NativePlatform platform(locations);
+    MemorySurface surface;
+    Engine engine(platform, surface);
+    engine.Load();
+    EXPECT_EQ(engine.state.home_dir, scratch / "data");
+    EXPECT_EQ(engine.state.ini_store, scratch / "data/windows");
+    EXPECT_TRUE(fs::is_directory(testing::native(engine.state.ini_store)));
+    EXPECT_EQ(engine.Dir1.path(), scratch / "user");
+    EXPECT_EQ(engine.File1.path(), scratch / "user");
+    ASSERT_EQ(engine.File1.list_count(), 1u);
+    EXPECT_EQ(engine.File1.list(0), "file.txt");
+}
+
 TEST(Load, ListsShowTheIniStoreItHasJustCreated) {
     EngineRig rig;
     testing::make_tree(rig.data, {"DATA/", "notes.txt"});

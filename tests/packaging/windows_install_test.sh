@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows artefacts under Wine: the zip holds the program, the installer installs it
+# The Windows artefacts under Wine: the zip holds the program, stamped for Windows 10, the
+# installer refuses a Windows older than 10 version 1607 and installs nothing there, it installs it
 # silently with its Start-menu entry and uninstall record, the installed program starts its
 # window and ends when the window is closed, the uninstaller removes all it installed, and
 # nothing of it reaches the desktop's menus.
@@ -29,6 +30,28 @@ check_zip() {
         fail "the zip should hold arborin.exe and arborin-cli.exe alone"
 }
 
+# The program's header asks for Windows 10, so that an older Windows refuses to start it.
+check_subsystem_version() {
+    local header
+    header=$(unzip -p "$zip" arborin.exe >"$work_dir/arborin.exe" &&
+        x86_64-w64-mingw32-objdump -p "$work_dir/arborin.exe")
+    grep -qE '^MajorSubsystemVersion[[:space:]]+10$' <<<"$header" ||
+        fail "arborin.exe does not ask for Windows 10: $(grep -i subsystem <<<"$header")"
+}
+
+# Wine pretends to be Windows 7 for the length of one run of the installer, which must say no
+# and leave nothing behind.
+refuse_older_windows() {
+    rm -rf "$unix_target"
+    wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f </dev/null >/dev/null
+    local status=0
+    wine "$setup" /S </dev/null || status=$?
+    wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f </dev/null >/dev/null
+    ((status == 2)) || fail "the installer ended with $status on Windows 7, not 2 (refused)"
+    [[ ! -e $unix_target ]] || fail "the installer put files on Windows 7"
+    [[ ! -e $shortcut ]] || fail "the installer made a Start-menu entry on Windows 7"
+}
+
 install_silently() {
     rm -rf "$unix_target"
     wine "$setup" /S </dev/null
@@ -39,6 +62,9 @@ install_silently() {
         fail "the installed command line is not the one in the zip"
     [[ -f $unix_target/uninstall.exe ]] || fail "no uninstaller"
     [[ -f $shortcut ]] || fail "no Start-menu entry"
+    # The entry passes each user's own data directory, as the program expands it.
+    strings -el "$shortcut" | grep -qF -- '--data-dir "%LOCALAPPDATA%\Arborin"' ||
+        fail "the Start-menu entry does not pass the per-user data directory"
     wine reg query "$uninstall_key" /v DisplayVersion </dev/null | grep -q "$version" ||
         fail "no uninstall record for version $version"
 }
@@ -96,7 +122,8 @@ readonly desktop_places=(
     "${XDG_CONFIG_HOME:-$HOME/.config}/menus"
 )
 before_install=$(mktemp)
-trap 'rm -f "$before_install"' EXIT
+work_dir=$(mktemp -d)
+trap 'rm -rf "$before_install" "$work_dir"' EXIT
 
 check_desktop_untouched() {
     local place written
@@ -108,6 +135,8 @@ check_desktop_untouched() {
 }
 
 check_zip
+check_subsystem_version
+refuse_older_windows
 install_silently
 run_installed_program
 uninstall_silently

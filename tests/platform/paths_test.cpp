@@ -65,7 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{R"(C:\DATA/..\x)", true, false, R"(C:\DATA/..)"},
         PathCase{"C:DATA", false, false, "C:DATA"}, PathCase{R"(\DATA)", false, false, ""},
         PathCase{"C:/DATA", false, false, "C:/DATA"}, PathCase{R"(1:\DATA)", false, false, "1:"},
-        PathCase{R"(CD:\DATA)", false, false, "CD:"}, PathCase{"/", false, false, "/"}));
+        PathCase{R"(CD:\DATA)", false, false, "CD:"}, PathCase{"/", false, false, "/"},
+        // The long form takes every name as spelled; a share's root is its server and share.
+        PathCase{R"(\\?\C:\)", true, true, R"(\\?\C:\)"},
+        PathCase{R"(\\?\C:\DATA)", true, true, R"(\\?\C:\)"},
+        PathCase{R"(\\?\C:\EDGE\dot.)", true, true, R"(\\?\C:\EDGE)"},
+        PathCase{R"(\\?\C:\DATA\..)", true, false, R"(\\?\C:\DATA)"},
+        PathCase{R"(\\server\share\)", true, true, R"(\\server\share\)"},
+        PathCase{R"(\\server\share\dir)", true, true, R"(\\server\share\)"},
+        PathCase{R"(\\server\share\a\b)", true, true, R"(\\server\share\a)"},
+        PathCase{R"(\\server\share\\b)", true, false, R"(\\server\share\)"},
+        PathCase{R"(\\?\UNC\server\share\dir)", true, true, R"(\\?\UNC\server\share\)"},
+        PathCase{R"(\\?\unc\server\share\)", true, true, R"(\\?\unc\server\share\)"},
+        // No root: a share without its closing separator, a server alone, the device space,
+        // a long form of neither a drive nor a share, a server or share that is not a name.
+        PathCase{R"(\\server\share)", false, false, R"(\\server)"},
+        PathCase{R"(\\server\)", false, false, R"(\\server)"},
+        PathCase{R"(\\?\UNC\server\)", false, false, R"(\\?\UNC\server)"},
+        PathCase{R"(\\.\C:\DATA)", false, false, R"(\\.\C:)"},
+        PathCase{R"(\\?\DATA\x)", false, false, R"(\\?\DATA)"},
+        PathCase{R"(\\..\share\x)", false, false, R"(\\..\share)"},
+        PathCase{R"(\\server\a/b\x)", false, false, R"(\\server\a/b)"},
+        PathCase{R"(\\\share\x)", false, false, R"(\\\share)"}));
 
 TEST(NameMatch, ComparesBytesUnlessThePlatformGivesKeys) {
     const NameMatch bytes;

@@ -45,5 +45,67 @@ TEST(Win32Engine, StoresNamesInEveryScriptInUtf8AndLeavesOutHiddenAndSystemEntri
     EXPECT_EQ(rig.surface.report, "Tree stored in file " + engine.state.archive_name);
 }
 
+void put_file(const Platform& platform, const std::string& path) {
+    const auto replacement = platform.replace_file(path, Durability::Lasting);
+    replacement->write("content");
+    ASSERT_FALSE(replacement->commit()) << path;
+}
+
+// Removes a directory and everything in it by handles, relative to the parent, so that a name
+// ending in a point or blank goes as spelled: the scratch directory's own removal resolves
+// paths, and would take the sibling instead.
+void remove_exactly(const DirectoryHandle& parent, const std::string& name) {
+    {
+        const auto opened = parent.open_subdirectory(name);
+        ASSERT_TRUE(opened.handle) << name;
+        for (const auto& entry : opened.handle->list()) {
+            if (entry.kind == EntryKind::Directory) {
+                remove_exactly(*opened.handle, entry.name);
+            } else {
+                ASSERT_FALSE(opened.handle->remove_file(entry.name)) << entry.name;
+            }
+        }
+    }
+    ASSERT_FALSE(parent.remove_subdirectory(name)) << name;
+}
+
+// A tree whose name ends in a point or a blank is stored, checked and cleaned as itself: the
+// sibling without the point or blank is never read, and nothing in it is deleted.
+TEST(Win32Engine, ChecksATreeEndingInAPointOrBlankAndNeverItsSibling) {
+    for (const std::string name : {"dot.", "blank "}) {
+        SCOPED_TRACE(name);
+        EngineRig rig;
+        const Platform& platform = rig.platform;
+        const std::string tree = rig.scratch / name;
+        const std::string sibling = tree.substr(0, tree.size() - 1);
+        for (const std::string& dir : {tree, sibling}) {
+            ASSERT_FALSE(platform.create_directory(dir));
+            put_file(platform, dir + "\\kept.txt");
+        }
+        put_file(platform, sibling + "\\precious.txt");
+
+        Engine& engine = rig.start();
+        engine.Dir1.set_path(tree);
+        rig.surface.answers = {Answer::Ok};
+        engine.Command1_Click();
+        ASSERT_TRUE(engine.state.store_ok) << rig.surface.report;
+        EXPECT_EQ(read_file(native(engine.state.archive_name)), crlf_lines({"", tree, "kept.txt"}));
+
+        put_file(platform, tree + "\\redundant.txt");
+        put_file(platform, sibling + "\\redundant.txt");
+        engine.Dir1.set_path(tree);
+        rig.surface.answers = {Answer::Ok};
+        engine.Command4_Click();
+        EXPECT_NE(rig.surface.report.find(tree + "\\redundant.txt Deleted"), std::string::npos)
+            << rig.surface.report;
+        EXPECT_EQ(rig.surface.light, Light::Green) << rig.surface.report;
+        EXPECT_FALSE(platform.file_exists(tree + "\\redundant.txt", false));
+        for (const char* kept : {"\\kept.txt", "\\precious.txt", "\\redundant.txt"}) {
+            EXPECT_TRUE(platform.file_exists(sibling + kept, false)) << kept;
+        }
+        remove_exactly(*platform.open_directory(rig.scratch.str()), name);
+    }
+}
+
 } // namespace
 } // namespace arborin::testing

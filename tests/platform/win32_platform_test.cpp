@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 #include "platform/win32_io.h"
+#include "platform/win32_launch.h"
 #include "snapshot/listing.h"
 #include "support/temp_tree.h"
 
@@ -255,6 +256,85 @@ TEST(Win32Platform, OpensASubdirectoryOnlyByAPlainNameAndAsWhatItIs) {
     }
     EXPECT_THROW(platform.open_directory(dir / "file"), FileServiceError);
     EXPECT_THROW(platform.open_directory(dir / "missing"), FileServiceError);
+}
+
+// Names that end in a point or a blank are names of their own: a directory opened by such a
+// path is that directory, never the sibling without the point or blank, and so is one opened
+// by its long form.
+TEST(Win32Platform, OpensAPathEndingInAPointOrBlankAsItIsSpelled) {
+    TempDir dir;
+    const NativePlatform platform;
+    const std::vector<std::string> names{"dot", "dot.", "blank", "blank ", "CON"};
+    for (const auto& name : names) {
+        ASSERT_FALSE(platform.create_directory(dir / name)) << name;
+        store(platform, dir / name + "\\" + name + " inside.txt", name);
+    }
+    const auto parent = platform.open_directory(dir.str());
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        for (const std::string& spelled : {path, "\\\\?\\" + path}) {
+            const auto entries = platform.open_directory(spelled)->list();
+            ASSERT_EQ(entries.size(), 1U);
+            EXPECT_EQ(entries[0].name, name + " inside.txt");
+            EXPECT_EQ(platform.open_directory(spelled)->identity(),
+                      parent->open_subdirectory(name).handle->identity());
+        }
+        EXPECT_EQ(read_all(*platform.open_snapshot(path + "\\" + name + " inside.txt")), name);
+        EXPECT_EQ(platform.entry_kind(path), EntryKind::Directory);
+        EXPECT_TRUE(platform.file_exists(path, true));
+    }
+    // Relative to their parent, each goes exactly, so that the scratch directory's removal,
+    // which resolves paths, meets none of them.
+    for (const auto& name : names) {
+        ASSERT_FALSE(parent->open_subdirectory(name).handle->remove_file(name + " inside.txt"))
+            << name;
+        ASSERT_FALSE(parent->remove_subdirectory(name)) << name;
+        EXPECT_FALSE(platform.file_exists(dir / name, true)) << name;
+    }
+}
+
+// A path that is not full, or that holds "." or "..", still means what the system makes of it.
+TEST(Win32Platform, ResolvesPathsThatAreNotPlainAsTheSystemDoes) {
+    TempDir dir;
+    make_tree(dir.path(), {"sub/file.txt", "other/"});
+    const NativePlatform platform;
+    const auto sub = platform.open_directory(dir / "sub")->identity();
+    for (const std::string& spelled :
+         {dir / "other\\..\\sub", dir / "sub\\.", dir.str() + "/sub", dir / "sub\\"}) {
+        EXPECT_EQ(platform.open_directory(spelled)->identity(), sub) << spelled;
+    }
+}
+
+// The Start-menu shortcut passes one command line for every user; each user's environment
+// makes it their own data directory, created at the first start, and the lists start in the
+// user's own folder.
+TEST(Win32Launch, TakesTheDataDirectoryFromTheCommandLineWithTheEnvironment) {
+    TempDir dir;
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"ARBORIN_TEST_PLACE", native(dir.str()).c_str()));
+    const auto locations =
+        win32::launch_locations(L"arborin.exe --data-dir \"%ARBORIN_TEST_PLACE%\\a b\\Arborin\"");
+    EXPECT_EQ(locations.working_directory, dir / "a b\\Arborin");
+    EXPECT_TRUE(NativePlatform().file_exists(dir / "a b\\Arborin", true));
+    ASSERT_TRUE(locations.list_directory);
+    EXPECT_TRUE(NativePlatform().file_exists(*locations.list_directory, true));
+    // Again, with the directory there and a trailing separator: the same.
+    EXPECT_EQ(win32::launch_locations(L"x --data-dir \"%ARBORIN_TEST_PLACE%\\a b\\Arborin\\\\\"")
+                  .working_directory,
+              dir / "a b\\Arborin");
+
+    const auto plain = win32::launch_locations(L"arborin.exe");
+    EXPECT_FALSE(plain.working_directory);
+    EXPECT_FALSE(plain.list_directory);
+
+    write_file(dir.path() / "file", "");
+    ::SetEnvironmentVariableW(L"ARBORIN_TEST_UNSET", nullptr);
+    for (const std::wstring line : {L"a --data-dir", L"a --data-dir \"\"", L"a --data-dir x y",
+                                    L"a --other x", L"a --data-dir %ARBORIN_TEST_UNSET%\\Arborin",
+                                    L"a --data-dir %ARBORIN_TEST_PLACE%\\file"}) {
+        EXPECT_THROW(win32::launch_locations(line), std::runtime_error);
+    }
+    ::SetEnvironmentVariableW(L"ARBORIN_TEST_PLACE", nullptr);
 }
 
 // Read-only marks never keep Arborin from deleting what the user agreed to delete; a

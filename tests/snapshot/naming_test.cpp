@@ -35,7 +35,15 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{R"(C:\A\B\C\D)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\D.4)"},
         NamingCase{R"(C:\Root)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\Root.1)"},
         NamingCase{R"(C:\MY.DIR)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\MY.DIR.1)"},
-        NamingCase{R"(C:\DATA)", R"(c:\arborin)", '\\', R"(c:\arborin\DATA.1)"}));
+        NamingCase{R"(C:\DATA)", R"(c:\arborin)", '\\', R"(c:\arborin\DATA.1)"},
+        // Depth counts below the root, whichever form the root takes.
+        NamingCase{R"(\\?\C:\)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\Root.0)"},
+        NamingCase{R"(\\?\C:\WINDOWS\SYSTEM)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\SYSTEM.2)"},
+        NamingCase{R"(\\server\share\)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\Root.0)"},
+        NamingCase{R"(\\server\share\DATA)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\DATA.1)"},
+        NamingCase{R"(\\?\UNC\server\share\A\B)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\B.2)"},
+        NamingCase{R"(C:\EDGE\dot.)", R"(C:\TOOLS)", '\\', R"(C:\TOOLS\dot..2)"},
+        NamingCase{R"(C:\DATA)", R"(\\server\share\)", '\\', R"(\\server\share\DATA.1)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Slash, ArchiveNaming,

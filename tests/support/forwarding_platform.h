@@ -17,6 +17,7 @@ class ForwardingPlatform : public Platform {
         return real_.legacy_text_to_utf8(text);
     }
     std::string current_directory() const override { return real_.current_directory(); }
+    std::string list_start_directory() const override { return real_.list_start_directory(); }
     std::optional<std::string> windows_directory() const override {
         return real_.windows_directory();
     }

@@ -2,11 +2,12 @@
 # Storing and checking trees with Windows paths, through the headless driver under Wine: the
 # snapshot of C:\DATA byte for byte, archive names, the reports of a check with C:\ paths,
 # the fixed data directory, hidden, system and read-only files, names in other cases and
-# scripts, and paths past 260 characters.
+# scripts, paths past 260 characters, names ending in a point or a blank, and trees named in
+# the long form (\\?\C:\...) or on a share (\\server\share\...).
 #   flows_test.sh ARBORIN_BENCH_EXE
 # Runs inside the Wine prefix that scripts/test-windows prepares (WINEPREFIX set, a
-# wineserver up). Uses C:\DATA, C:\TOOLS, C:\WORK, C:\arborin and the drive D: of that
-# prefix, and removes them again.
+# wineserver up). Uses C:\DATA, C:\EDGE, C:\TOOLS, C:\WORK, C:\arborin, the drive D: and the
+# share \\arborin-server\share of that prefix, and removes them again.
 set -euo pipefail
 
 driver=$1
@@ -14,13 +15,15 @@ driver=$1
 readonly c_drive="$WINEPREFIX/drive_c"
 readonly d_root="$WINEPREFIX/arborin-d-drive"
 readonly d_link="$WINEPREFIX/dosdevices/d:"
+# Wine finds \\server\share\... under dosdevices/unc/server/share.
+readonly server_root="$WINEPREFIX/dosdevices/unc/arborin-server"
 failures=0
 out=$(mktemp)
 err=$(mktemp)
 
 clean() {
-    rm -rf "$c_drive/DATA" "$c_drive/TOOLS" "$c_drive/WORK" "$c_drive/arborin" \
-        "$c_drive/Program Files/My Tools" "$d_root"
+    rm -rf "$c_drive/DATA" "$c_drive/EDGE" "$c_drive/TOOLS" "$c_drive/WORK" "$c_drive/arborin" \
+        "$c_drive/Program Files/My Tools" "$d_root" "$server_root"
     rm -f "$d_link"
 }
 trap 'clean; rm -f "$out" "$err"' EXIT
@@ -73,12 +76,13 @@ expect() { # NAME TEST...
     fi
 }
 
-# The example tree: notes.txt, A with a.txt and the empty X, B with b1.txt and b2.txt.
+# The example tree: notes.txt, A with a.txt and the empty X, B with b1.txt and b2.txt; in
+# C:\DATA unless another directory is given.
 make_example_tree() {
-    rm -rf "$c_drive/DATA" "$c_drive/TOOLS"
-    mkdir -p "$c_drive/DATA/A/X" "$c_drive/DATA/B" "$c_drive/TOOLS"
-    touch "$c_drive/DATA/notes.txt" "$c_drive/DATA/A/a.txt" "$c_drive/DATA/B/b1.txt" \
-        "$c_drive/DATA/B/b2.txt"
+    local data=${1:-$c_drive/DATA}
+    rm -rf "$data" "$c_drive/TOOLS"
+    mkdir -p "$data/A/X" "$data/B" "$c_drive/TOOLS"
+    touch "$data/notes.txt" "$data/A/a.txt" "$data/B/b1.txt" "$data/B/b2.txt"
 }
 
 readonly rule=--------------------------------------------------
@@ -207,10 +211,62 @@ test_long_paths() {
     expect_light "long paths" green
 }
 
+# A tree whose last name ends in a point or a blank is that tree, not its sibling without
+# the point or blank: stored, checked and cleaned as itself.
+test_names_ending_in_a_point_or_blank() {
+    local name
+    for name in dot. 'blank '; do
+        local tree=$c_drive/EDGE/$name sibling=$c_drive/EDGE/${name%?}
+        rm -rf "$c_drive/EDGE" "$c_drive/TOOLS"
+        mkdir -p "$tree" "$sibling" "$c_drive/TOOLS"
+        touch "$tree/kept.txt" "$sibling/kept.txt" "$sibling/precious.txt"
+        arborin store "C:\\EDGE\\$name" 'C:\TOOLS' ok
+        expect_file "snapshot of '$name'" "$c_drive/TOOLS/$name.2" \
+            <(crlf_lines "" "C:\\EDGE\\$name" kept.txt)
+        touch "$tree/precious.txt"
+        arborin check "C:\\EDGE\\$name" 'C:\TOOLS' ok
+        expect "'$name' is cleaned" test ! -e "$tree/precious.txt"
+        expect "the report names '$name'" grep -aqF "C:\\EDGE\\$name\\precious.txt Deleted" "$out"
+        expect "the sibling of '$name' keeps its file" test -e "$sibling/precious.txt"
+        expect_light "'$name'" green
+    done
+}
+
+# Trees named in the long form or on a share keep that spelling in their snapshots, take the
+# archive of their depth below their root, and are cleaned like any other.
+test_long_form_and_share_roots() {
+    local data=$server_root/share/DATA
+    mkdir -p "$server_root/share"
+    local tree
+    for tree in '\\?\C:\DATA' '\\arborin-server\share\DATA' '\\?\UNC\arborin-server\share\DATA'; do
+        rm -rf "$c_drive/DATA" "$data"
+        if [[ $tree == *arborin-server* ]]; then
+            make_example_tree "$data"
+        else
+            make_example_tree
+            data=$c_drive/DATA
+        fi
+        arborin store "$tree" 'C:\TOOLS' ok
+        expect_file "snapshot of $tree" "$c_drive/TOOLS/DATA.1" \
+            <(crlf_lines "" "$tree" notes.txt "" "$tree\\A" a.txt "" "$tree\\A\\X" "" \
+                "$tree\\B" b1.txt b2.txt)
+        touch "$data/B/new.txt"
+        arborin check "$tree" 'C:\TOOLS' ok
+        expect "$tree is cleaned" test ! -e "$data/B/new.txt"
+        expect "the report names $tree" grep -aqF "$tree\\B\\new.txt Deleted" "$out"
+        expect_light "$tree" green
+        data=$server_root/share/DATA
+    done
+    arborin store '\\arborin-server\share\' 'C:\TOOLS' ok
+    expect "a share's root is a root" grep -aqxF '\\arborin-server\share\'$'\r' \
+        "$c_drive/TOOLS/Root.0"
+}
+
 clean
 for case in test_example_snapshot test_check_reports test_archive_names \
     test_fixed_data_directory test_hidden_system_and_read_only test_names_in_other_case \
-    test_names_in_other_scripts test_long_paths; do
+    test_names_in_other_scripts test_long_paths test_names_ending_in_a_point_or_blank \
+    test_long_form_and_share_roots; do
     before=$failures
     "$case"
     if ((failures == before)); then
