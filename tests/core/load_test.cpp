@@ -44,7 +44,7 @@ TEST(Load, ListsStartWhereTheLauncherSaysWhileTheDataStaysInTheDataDirectory) {
     const NativePlatform platform(locations);
     MemorySurface surface;
     Engine engine(platform, surface);
-    engine.Load();
+    engine.Load("help");
     EXPECT_EQ(engine.state.home_dir, scratch / "data");
     EXPECT_EQ(engine.state.ini_store, scratch / "data/windows");
     EXPECT_TRUE(fs::is_directory(testing::native(engine.state.ini_store)));
