@@ -9,7 +9,7 @@ namespace arborin::cli {
 namespace {
 
 // The path with a root in front: the working directory's, or its drive's.
-std::string rooted(std::string path, std::string_view working_dir, const PathStyle& style) {
+std::string rooted(const std::string& path, std::string_view working_dir, const PathStyle& style) {
     if (is_absolute_path(path, style)) {
         return path;
     }
@@ -37,7 +37,7 @@ std::string command_line_path(std::string_view path, std::string_view working_di
             c = c == '/' ? sep : c;
         }
     }
-    const std::string full = rooted(std::move(spelt), working_dir, style);
+    const std::string full = rooted(spelt, working_dir, style);
     const std::size_t root = root_length(full, style);
     std::vector<std::string_view> parts;
     const std::string_view rest = std::string_view(full).substr(root);
