@@ -152,8 +152,7 @@ void set_answer(FlowRequest& request, std::string_view arg, StreamAsker& asker) 
             return asker(shown);
         };
     } else {
-        throw UsageError{"the answer must be ok, ok-for-good, cancel or ask: " +
-                         std::string(arg)};
+        throw UsageError{"the answer must be ok, ok-for-good, cancel or ask: " + std::string(arg)};
     }
 }
 

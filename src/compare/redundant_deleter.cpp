@@ -195,7 +195,6 @@ void RedundantDeleter::delete_directories(const std::vector<std::string>& dirs, 
 }
 
 void RedundantDeleter::report_files(const std::string& dir, const ListingPtr& listing) {
-    hooks_.show(listing);
     for (const std::string_view name : listing->files) {
         hooks_.report(join_path(dir, name, sep_) + " Deleted");
     }
@@ -245,6 +244,8 @@ void RedundantDeleter::move_directory(const std::string& dir, const MovedWhole& 
         report_failure(dir, failure.what());
         return;
     }
+    // The lists stand on the directory that goes; its subdirectories go with it, not one by one.
+    hooks_.show(listing);
     for (const auto& [sub, sub_listing] : below.read) {
         report_files(sub, sub_listing);
     }
