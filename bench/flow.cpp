@@ -94,6 +94,9 @@ FlowOutcome run_headless(const FlowRequest& request) {
     }
 
     Engine engine(*platform, surface);
+    if (request.for_good) {
+        engine.set_deletion(Deletion::ForGood);
+    }
     engine.Load({});
     engine.Dir1.set_path(request.tree);
 

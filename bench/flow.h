@@ -30,6 +30,7 @@ struct FlowRequest {
     std::string data_dir; // an absolute path of a real directory
     Answer answer = Answer::Ok;
     PromptAsker ask = nullptr; // when set, answers every prompt instead of `answer`
+    bool for_good = false;     // deletions skip the trash
 };
 
 // What the user saw: the report pane's final text, every box in the order shown and the

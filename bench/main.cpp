@@ -43,7 +43,7 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
     "usage: arborin_bench [--window] store TREE DATADIR [ok|cancel|ask]\n"
-    "       arborin_bench [--window] check TREE DATADIR ok|cancel|ask\n"
+    "       arborin_bench [--window] check TREE DATADIR ok|ok-for-good|cancel|ask\n"
     "       arborin_bench generate deep|wide|flat N ROOT\n"
     "       arborin_bench mutate ROOT PERCENT\n";
 
@@ -150,10 +150,11 @@ TreeShape shape_arg(std::string_view arg) {
 }
 
 // The same answer to every prompt, or "ask": each prompt is asked on stderr and answered
-// by a line on stdin.
+// by a line on stdin. "ok-for-good" deletes without the trash.
 void set_answer(FlowRequest& request, std::string_view arg, StreamAsker& asker) {
-    if (arg == "ok") {
+    if (arg == "ok" || arg == "ok-for-good") {
         request.answer = Answer::Ok;
+        request.for_good = arg == "ok-for-good";
     } else if (arg == "cancel") {
         request.answer = Answer::Cancel;
     } else if (arg == "ask") {
@@ -161,7 +162,7 @@ void set_answer(FlowRequest& request, std::string_view arg, StreamAsker& asker) 
             return asker(shown);
         };
     } else {
-        throw UsageError{"the answer must be ok, cancel or ask: " + std::string(arg)};
+        throw UsageError{"the answer must be ok, ok-for-good, cancel or ask: " + std::string(arg)};
     }
 }
 

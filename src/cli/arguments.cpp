@@ -18,6 +18,7 @@ constexpr std::array kOptionNames{
     OptionName{"--yes", kYes},
     OptionName{"--json", kJson},
     OptionName{"--restore-ini", kRestoreIni},
+    OptionName{"--permanent", kPermanent},
 };
 
 const CommandShape& find_command(std::string_view name, std::span<const CommandShape> shapes) {
@@ -71,6 +72,7 @@ void take_option(std::span<const std::string> args, std::size_t& i, const Comman
     request.yes = request.yes || option == kYes;
     request.json = request.json || option == kJson;
     request.restore_ini = request.restore_ini || option == kRestoreIni;
+    request.permanent = request.permanent || option == kPermanent;
 }
 
 void take_directory(const std::string& arg, const CommandShape& command, Request& request) {
@@ -120,6 +122,9 @@ Request parse_arguments(std::span<const std::string> args, std::span<const Comma
     }
     if (request.yes && !request.remove) {
         throw UsageError("--yes only answers --delete's question: give both");
+    }
+    if (request.permanent && !request.remove) {
+        throw UsageError("--permanent only says how --delete deletes: give both");
     }
     return request;
 }

@@ -15,6 +15,7 @@ enum Option : unsigned {
     kYes = 1U << 2U,
     kJson = 1U << 3U,
     kRestoreIni = 1U << 4U,
+    kPermanent = 1U << 5U,
 };
 
 // One command line, read but not yet run.
@@ -26,6 +27,7 @@ struct Request {
     bool yes = false;
     bool json = false;
     bool restore_ini = false;
+    bool permanent = false; // --permanent: deleted for good, not moved to the Trash
 };
 
 // A command line that asks for nothing the program can do; the text says what is wrong.

@@ -21,9 +21,10 @@ namespace {
 constexpr std::string_view kUsage =
     R"(Usage:
   arborin-cli store DIR [--data-dir D] [--json]
-  arborin-cli check DIR [--data-dir D] [--delete [--yes]] [--json]
+  arborin-cli check DIR [--data-dir D] [--delete [--yes] [--permanent]] [--json]
   arborin-cli store-system [--data-dir D] [--json]
-  arborin-cli check-system [--data-dir D] [--restore-ini] [--delete [--yes]] [--json]
+  arborin-cli check-system [--data-dir D] [--restore-ini] [--delete [--yes] [--permanent]]
+                           [--json]
   arborin-cli --help | --version
 
 Stores the snapshot of a directory tree in its archive, or checks the tree against it and
@@ -41,6 +42,8 @@ same archives in the same data directory.
   --delete        list what would be deleted and ask on the terminal (y deletes, anything
                   else keeps everything); with no terminal nothing is deleted
   --yes           with --delete: delete without asking
+  --permanent     with --delete: delete for good; without it what is deleted goes to the
+                  Trash wherever the file system has one
   --restore-ini   copy the ini store's files back into the system directory first
   --json          JSON Lines on standard output instead of the report
 
@@ -58,9 +61,10 @@ struct Command {
 
 const std::array<Command, 4> kCommands{{
     {{"store", true, kDataDir | kJson}, [](Engine& e) { e.Command1_Click(); }},
-    {{"check", true, kDataDir | kDelete | kYes | kJson}, [](Engine& e) { e.Command4_Click(); }},
+    {{"check", true, kDataDir | kDelete | kYes | kPermanent | kJson},
+     [](Engine& e) { e.Command4_Click(); }},
     {{"store-system", false, kDataDir | kJson}, [](Engine& e) { e.Command2_Click(); }},
-    {{"check-system", false, kDataDir | kRestoreIni | kDelete | kYes | kJson},
+    {{"check-system", false, kDataDir | kRestoreIni | kDelete | kYes | kPermanent | kJson},
      [](Engine& e) { e.Command3_Click(); }},
 }};
 
@@ -114,6 +118,9 @@ class Session {
           surface_(printer_, {console.in, console.err}, answers(request, console),
                    console.stop_requested, console.err_is_terminal),
           engine_(*platform_, surface_) {
+        if (request.permanent) {
+            engine_.set_deletion(Deletion::ForGood);
+        }
         engine_.Load({});
     }
 

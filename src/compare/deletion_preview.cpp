@@ -1,5 +1,7 @@
 #include "compare/deletion_preview.h"
 
+#include "platform/trash.h"
+
 #include <algorithm>
 
 namespace arborin {
@@ -35,6 +37,22 @@ std::string deletion_preview(std::string_view kind, const std::vector<std::strin
         text.pop_back();
     }
     return text;
+}
+
+} // namespace arborin
+
+namespace arborin {
+
+std::string deletion_destination(std::size_t count, const TrashCan* trash, bool for_good_asked) {
+    if (for_good_asked || trash == nullptr) {
+        return "They will be deleted for good.";
+    }
+    if (trash->place()) {
+        return "They go to the Trash.";
+    }
+    return with_thousands(count) +
+           " of them cannot go to the Trash and will be deleted for good.\n(" + trash->why_not() +
+           ")";
 }
 
 } // namespace arborin

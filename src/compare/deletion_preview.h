@@ -7,11 +7,17 @@
 
 namespace arborin {
 
+class TrashCan;
+
 // The text a deletion prompt shows below its question: how many entries it would delete
 // and the first few of them, so that the user sees the size of the answer before giving it.
 // kind is "Dir" or "File"; entries holds at least count paths.
 std::string deletion_preview(std::string_view kind, const std::vector<std::string>& entries,
                              std::size_t count);
+
+// Where the entries a prompt offers would go: to the trash, or, where no trash can take them
+// (or the user asked so), deleted for good, with the reason.
+std::string deletion_destination(std::size_t count, const TrashCan* trash, bool for_good_asked);
 
 // A count with thousands separated by commas: 3744 gives "3,744".
 std::string with_thousands(std::size_t count);

@@ -1,6 +1,8 @@
 #include "compare/redundant_deleter.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace arborin {
 
@@ -29,9 +31,10 @@ std::string no_longer_seen(const std::string& step) {
 } // namespace
 
 RedundantDeleter::RedundantDeleter(const Platform& platform, std::string root,
-                                   const SeenDirectories& seen, Hooks hooks)
+                                   const SeenDirectories& seen, Hooks hooks, TrashCan* trash)
     : platform_(platform), root_(std::move(root)), style_(platform.path_style()),
-      sep_(style_.separator), names_(name_match(platform)), seen_(seen), hooks_(std::move(hooks)) {}
+      sep_(style_.separator), names_(name_match(platform)), seen_(seen), hooks_(std::move(hooks)),
+      trash_(trash != nullptr && trash->place() ? trash : nullptr) {}
 
 void RedundantDeleter::pass_over(std::string_view path, bool directory, std::string_view reason) {
     hooks_.report(std::string(path) + " was not deleted: " + std::string(reason));
@@ -175,6 +178,7 @@ void RedundantDeleter::delete_directory(const std::string& dir) {
         if (const auto ec = here.remove_file(name)) {
             report_failure(path, false, ec.message());
         } else {
+            ++deleted_;
             tell_end(path, false);
         }
     }
@@ -184,7 +188,146 @@ void RedundantDeleter::delete_directory(const std::string& dir) {
     if (const auto ec = open_.back().handle->remove_subdirectory(last_component(dir, sep_))) {
         report_failure(dir, true, ec.message());
     } else {
+        ++deleted_;
         tell_end(dir, true);
+    }
+}
+
+void RedundantDeleter::delete_directories(const std::vector<std::string>& dirs, std::size_t count) {
+    count = std::min(count, dirs.size());
+    if (trash_ != nullptr) {
+        move_directories(dirs, count);
+        return;
+    }
+    // A directory's block comes before those of its subdirectories, so going from the last
+    // redundant directory to the first empties every subdirectory before its parent.
+    for (std::size_t i = count; i-- > 0;) {
+        delete_directory(dirs[i]);
+    }
+}
+
+void RedundantDeleter::tell_files_gone(const std::string& dir, const ListingPtr& listing) const {
+    for (const std::string_view name : listing->files) {
+        tell_end(join_path(dir, name, sep_), false);
+    }
+}
+
+void RedundantDeleter::report_files(const std::string& dir, const ListingPtr& listing) {
+    for (const std::string_view name : listing->files) {
+        hooks_.report(join_path(dir, name, sep_) + " Deleted");
+    }
+    hooks_.report(dir + " Deleted");
+}
+
+bool RedundantDeleter::move_to_trash(std::string_view path, bool directory, std::string_view name,
+                                     std::optional<FileIdentity> expected) {
+    const auto moved = trash_->move(*open_.back().handle, name, path, expected);
+    switch (moved.outcome) {
+    case TrashCan::Moved::Outcome::Moved:
+        ++moved_;
+        // A directory's end is told once what went with it is.
+        if (!directory) {
+            tell_end(path, directory);
+        }
+        return true;
+    case TrashCan::Moved::Outcome::Failed:
+        report_failure(path, directory, moved.reason);
+        break;
+    case TrashCan::Moved::Outcome::Changed:
+        pass_over(path, directory, moved.reason);
+        break;
+    }
+    return false;
+}
+
+// What was read below a redundant directory that goes whole: each redundant subdirectory's
+// files, the last first; or why one of them keeps it in place.
+struct RedundantDeleter::MovedWhole {
+    std::vector<std::pair<std::string, ListingPtr>> read;
+    std::optional<std::string> blocked;
+};
+
+void RedundantDeleter::move_directory(const std::string& dir, const MovedWhole& below) {
+    if (names_.same(dir, root_)) {
+        pass_over(dir, true, "it is the checked directory itself");
+        return;
+    }
+    if (below.blocked) {
+        pass_over(dir, true, *below.blocked);
+        return;
+    }
+    if (auto why = reach(dir)) {
+        pass_over(dir, true, *why);
+        return;
+    }
+    ListingPtr listing;
+    try {
+        listing = read_listing(*open_.back().handle, dir);
+    } catch (const FileServiceError& failure) {
+        report_failure(dir, true, failure.what());
+        return;
+    }
+    // The lists stand on the directory that goes; its subdirectories go with it, not one by one.
+    hooks_.show(listing);
+    for (const auto& [sub, sub_listing] : below.read) {
+        report_files(sub, sub_listing);
+    }
+    report_files(dir, listing);
+    open_.pop_back();
+    if (move_to_trash(dir, true, last_component(dir, sep_), seen_.find(dir))) {
+        // What went with it is gone as well, told in the order of its report lines.
+        for (const auto& [sub, sub_listing] : below.read) {
+            tell_files_gone(sub, sub_listing);
+            tell_end(sub, true);
+        }
+        tell_files_gone(dir, listing);
+        tell_end(dir, true);
+    }
+}
+
+// Every redundant subdirectory of a redundant directory is checked and read before the
+// directory goes: one that is no longer what the walk saw keeps the whole directory in place,
+// as it would keep it from being emptied.
+void RedundantDeleter::move_directories(const std::vector<std::string>& dirs, std::size_t count) {
+    std::unordered_set<std::string> redundant;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!names_.same(dirs[i], root_)) {
+            redundant.insert(names_.key(dirs[i]));
+        }
+    }
+    const auto outermost = [&](std::string_view dir) {
+        for (;;) {
+            const std::string_view parent = parent_path(dir, style_);
+            if (parent.empty() || parent.size() >= dir.size() ||
+                !redundant.contains(names_.key(parent))) {
+                return names_.key(dir);
+            }
+            dir = parent;
+        }
+    };
+    std::unordered_map<std::string, MovedWhole> below;
+    for (std::size_t i = count; i-- > 0;) {
+        const std::string& dir = dirs[i];
+        const std::string top = outermost(dir);
+        if (top != names_.key(dir)) {
+            MovedWhole& group = below[top];
+            if (!group.blocked) {
+                group.blocked = reach(dir);
+            }
+            if (!group.blocked) {
+                try {
+                    group.read.emplace_back(dir, read_listing(*open_.back().handle, dir));
+                } catch (const FileServiceError& failure) {
+                    group.blocked = failure.what();
+                }
+            }
+            continue;
+        }
+        MovedWhole group;
+        if (auto found = below.extract(top)) {
+            group = std::move(found.mapped());
+        }
+        move_directory(dir, group);
     }
 }
 
@@ -202,9 +345,12 @@ void RedundantDeleter::delete_file(const std::string& path) {
         return;
     }
     hooks_.report(path + " Deleted");
-    if (const auto ec = open_.back().handle->remove_file(name)) {
+    if (trash_ != nullptr) {
+        move_to_trash(path, false, name, std::nullopt);
+    } else if (const auto ec = open_.back().handle->remove_file(name)) {
         report_failure(path, false, ec.message());
     } else {
+        ++deleted_;
         tell_end(path, false);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/trash.h"
 #include "snapshot/listing.h"
 #include "snapshot/seen_directories.h"
 
@@ -14,6 +15,10 @@
 
 namespace arborin {
 
+// Whether a check's deletions go to the desktop's trash where one can take them, or are
+// deleted for good.
+enum class Deletion { ToTrash, ForGood };
+
 // Deletes what a check found redundant without ever leaving the checked tree. It goes down
 // from the checked directory by open directories, one name at a time, never through a link
 // and never into another file system, and removes each entry relative to its directory, so
@@ -23,6 +28,11 @@ namespace arborin {
 // why, and the deletion goes on with the next entry. Where names ignore case, a path may spell
 // the checked directory in another case; the way down follows the checked directory's own
 // spelling, under which the walk saw its directories.
+//
+// Given a trash that can take the entries, it moves each one there in one rename through its
+// open directory instead, after the same checks: a redundant directory goes whole, with
+// every redundant subdirectory in it, once each of those subdirectories was found to be the
+// one the walk saw. The report lines stay the same: the entries are gone from the tree.
 class RedundantDeleter {
   public:
     struct Hooks {
@@ -35,16 +45,24 @@ class RedundantDeleter {
             nullptr;
     };
 
+    // Without a trash, or one that can take nothing, every entry is deleted for good.
     RedundantDeleter(const Platform& platform, std::string root, const SeenDirectories& seen,
-                     Hooks hooks);
+                     Hooks hooks, TrashCan* trash = nullptr);
 
-    // Deletes every file of a directory, then the directory itself.
+    // Deletes the first count redundant directories of a list in walk order (a directory
+    // before its subdirectories), the last first.
+    void delete_directories(const std::vector<std::string>& dirs, std::size_t count);
+    // Deletes every file of a directory, then the directory itself, for good.
     void delete_directory(const std::string& dir);
     // Deletes a file, or a link as a link.
     void delete_file(const std::string& path);
 
     // False once anything was passed over or could not be deleted.
     bool all_deleted() const { return all_deleted_; }
+    // The entries that went to the trash (a directory with everything in it counts once).
+    std::size_t moved_to_trash() const { return moved_; }
+    // The entries deleted for good, each file and directory counted.
+    std::size_t deleted_for_good() const { return deleted_; }
 
   private:
     struct OpenDirectory {
@@ -61,6 +79,17 @@ class RedundantDeleter {
     // nothing when dir is not inside the checked tree.
     std::optional<std::string_view> below_root(std::string_view dir) const;
 
+    // The trash way for directories: each goes whole with the redundant ones below it.
+    void move_directories(const std::vector<std::string>& dirs, std::size_t count);
+    struct MovedWhole;
+    void move_directory(const std::string& dir, const MovedWhole& below);
+    void report_files(const std::string& dir, const ListingPtr& listing);
+    void tell_files_gone(const std::string& dir, const ListingPtr& listing) const;
+    // Moves an entry of the last open directory into the trash.
+    // True when it went.
+    bool move_to_trash(std::string_view path, bool directory, std::string_view name,
+                       std::optional<FileIdentity> expected);
+
     void pass_over(std::string_view path, bool directory, std::string_view reason);
     void report_failure(std::string_view path, bool directory, std::string_view reason);
     void tell_end(std::string_view path, bool directory, std::string_view failure = {}) const;
@@ -73,8 +102,11 @@ class RedundantDeleter {
     const SeenDirectories& seen_;
     Hooks hooks_;
     std::optional<std::string> root_problem_;
+    TrashCan* trash_ = nullptr;       // only one that can take the entries
     std::vector<OpenDirectory> open_; // the root first, then each one's subdirectory
     bool all_deleted_ = true;
+    std::size_t moved_ = 0;
+    std::size_t deleted_ = 0;
 };
 
 } // namespace arborin

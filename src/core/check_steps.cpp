@@ -25,8 +25,26 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure) {
                                           : "Check the tree again .");
 }
 
+std::unique_ptr<TrashCan> trash_for_deletion(const Engine& engine) {
+    if (engine.deletion() == Deletion::ForGood) {
+        return nullptr;
+    }
+    return engine.platform().open_trash(engine.state.scan_root);
+}
+
+void tell_where_deleted(Engine& engine, const RedundantDeleter& deleter, const TrashCan* trash) {
+    const std::size_t moved = deleter.moved_to_trash();
+    if (trash == nullptr || moved == 0) {
+        return;
+    }
+    engine.surface().append_line(
+        with_thousands(moved) + (moved == 1 ? " entry went" : " entries went") + " to the Trash " +
+        trash->place().value_or("") + " : the file manager's Trash restores " +
+        (moved == 1 ? "it" : "them") + " to where " + (moved == 1 ? "it was ." : "they were ."));
+}
+
 bool deletion_confirmed(Engine& engine, Prompt prompt, std::string_view question,
-                        std::string_view archive_root) {
+                        std::string_view archive_root, const TrashCan* trash) {
     const auto& s = engine.state;
     engine.red();
     if (!engine.names().same(archive_root, s.scan_root)) {
@@ -35,9 +53,10 @@ bool deletion_confirmed(Engine& engine, Prompt prompt, std::string_view question
                                      " : nothing is offered for deletion");
         return false;
     }
-    if (engine.surface().ask(prompt, question, deletion_preview(s.kind, s.redundant_list,
-                                                                 s.redundant_count)) !=
-        Answer::Ok) {
+    const std::string detail =
+        deletion_preview(s.kind, s.redundant_list, s.redundant_count) + "\n" +
+        deletion_destination(s.redundant_count, trash, engine.deletion() == Deletion::ForGood);
+    if (engine.surface().ask(prompt, question, detail) != Answer::Ok) {
         return false;
     }
     engine.surface().disk_may_change();

@@ -3,6 +3,7 @@
 #include "compare/redundant_deleter.h"
 #include "core/engine.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,18 @@ void stop_on_bad_snapshot(Engine& engine, const SnapshotError& failure);
 // line is not the checked directory was stored for another directory that shares its name:
 // its report stands, but deleting the checked tree on its word would destroy data, so
 // nothing is offered and a report line says why.
+// The prompt's detail lists what would go and says where it goes (trash is nothing when the
+// entries are to be deleted for good).
 bool deletion_confirmed(Engine& engine, Prompt prompt, std::string_view question,
-                        std::string_view archive_root);
+                        std::string_view archive_root, const TrashCan* trash);
+
+// The trash that takes the checked tree's deleted entries; nothing when they are to be deleted
+// for good.
+std::unique_ptr<TrashCan> trash_for_deletion(const Engine& engine);
+
+// The report's last line after deleting: how many entries went to which trash and how to get
+// them back. What no trash could take the prompt has told already.
+void tell_where_deleted(Engine& engine, const RedundantDeleter& deleter, const TrashCan* trash);
 
 // How a deletion tells the user what it does: report lines, and the lists standing on the
 // directory it empties.

@@ -31,16 +31,14 @@ std::optional<FileDifferences> Engine::compare_dir(const SeenDirectories& seen) 
     s.kind = "Dir";
     compare();
 
+    const auto trash = s.redundant_count > 0 ? trash_for_deletion(*this) : nullptr;
     if (s.redundant_count > 0 &&
         deletion_confirmed(*this, Prompt::DeleteDirectories, "O.K to delete redundant directories",
-                           s.stored_list.front())) {
+                           s.stored_list.front(), trash.get())) {
         yellow();
-        // A directory's block comes before those of its subdirectories, so going from the
-        // last redundant directory to the first empties every subdirectory before its parent.
-        RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this));
-        for (std::size_t i = s.redundant_count; i-- > 0;) {
-            deleter.delete_directory(s.redundant_list[i]);
-        }
+        RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this), trash.get());
+        deleter.delete_directories(s.redundant_list, s.redundant_count);
+        tell_where_deleted(*this, deleter, trash.get());
         return_lists_to_root(*this);
         // The light stays yellow: the tree has changed and is due for a new check.
         return std::move(read.files);

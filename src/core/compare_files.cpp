@@ -135,10 +135,11 @@ bool Engine::compare_files(const SeenDirectories& seen, const FileDifferences* f
     write_summary(*this);
     bool all_deleted = true;
     if (s.redundant_count > 0) {
+        const auto trash = trash_for_deletion(*this);
         if (deletion_confirmed(*this, Prompt::DeleteFiles, "O.K to delete redundant files",
-                               *archive_root)) {
+                               *archive_root, trash.get())) {
             yellow();
-            all_deleted = delete_redundant_files(seen);
+            all_deleted = delete_redundant_files(seen, trash.get());
         } else {
             tell_redundant_kept();
         }
@@ -222,12 +223,13 @@ std::optional<std::string> Engine::compare_file_blocks(const SeenDirectories& se
 }
 
 // False when anything was passed over or could not be deleted.
-bool Engine::delete_redundant_files(const SeenDirectories& seen) {
+bool Engine::delete_redundant_files(const SeenDirectories& seen, TrashCan* trash) {
     const auto& s = state;
-    RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this));
+    RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this), trash);
     for (std::size_t i = 0; i < s.redundant_count; ++i) {
         deleter.delete_file(s.redundant_list[i]);
     }
+    tell_where_deleted(*this, deleter, trash);
     return deleter.all_deleted();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/redundant_deleter.h"
 #include "compare/snapshot_pair.h"
 #include "core/command_preview.h"
 #include "core/feedback.h"
@@ -86,6 +87,10 @@ class Engine {
     // What a click on a command would do now; asks the disk whether an archive exists.
     CommandPreview preview(CommandId command) const;
 
+    // Where a check's deletions go: to the trash (the default) or, when asked, for good.
+    void set_deletion(Deletion how) { deletion_ = how; }
+    Deletion deletion() const { return deletion_; }
+
     const Platform& platform() const { return platform_; }
     FeedbackSurface& surface() { return surface_; }
     char sep() const { return platform_.separator(); }
@@ -106,7 +111,7 @@ class Engine {
                                         const std::vector<std::string>& current_dirs,
                                         const SeenDirectories& seen);
     std::optional<std::string> compare_file_blocks(const SeenDirectories& seen);
-    bool delete_redundant_files(const SeenDirectories& seen);
+    bool delete_redundant_files(const SeenDirectories& seen, TrashCan* trash);
     void end_file_check(bool all_deleted);
     void reset_progress();
 
@@ -162,6 +167,7 @@ class Engine {
     const Platform& platform_;
     NameMatch names_;
     FeedbackSurface& surface_;
+    Deletion deletion_ = Deletion::ToTrash;
 };
 
 // The walker's one Error box text, whatever failed.

@@ -15,6 +15,8 @@
 
 namespace arborin {
 
+class TrashCan;
+
 // What a directory listing tells about one entry.
 enum class EntryKind {
     Directory, // a real directory (never a link)
@@ -134,6 +136,16 @@ class DirectoryHandle {
     virtual std::error_code remove_file(std::string_view name) const = 0;
     // Removes an empty subdirectory; a link in its place is not removed.
     virtual std::error_code remove_subdirectory(std::string_view name) const = 0;
+
+    // Moves an entry, whatever it is (a link as a link, a directory with everything in it),
+    // into another open directory of the same platform in one rename, never replacing an
+    // entry there: file_exists when new_name is taken, cross_device_link when the two lie on
+    // different file systems. Where the platform cannot, operation_not_supported.
+    virtual std::error_code move_entry(std::string_view name, const DirectoryHandle& to,
+                                       std::string_view new_name) const {
+        (void)name, (void)to, (void)new_name;
+        return std::make_error_code(std::errc::operation_not_supported);
+    }
 };
 
 // Held while a command works with the data directory; released when destroyed.
@@ -284,6 +296,11 @@ class Platform {
     // Takes the lock of a data directory without waiting: nullptr when another process
     // (or another command) holds it. Throws FileServiceError when it cannot be taken at all.
     virtual std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const = 0;
+
+    // The trash that takes deleted entries of a directory's file system (the directory as a
+    // full path); one that can take none where the system has no trash known here. Making it
+    // creates nothing: a trash directory is made when the first entry goes into it.
+    virtual std::unique_ptr<TrashCan> open_trash(const std::string& directory) const = 0;
 
     // The remaining services report failure through the error code they return.
     virtual std::error_code create_directory(const std::string& path) const = 0;

@@ -3,6 +3,7 @@
 #include "platform/paths.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -156,6 +157,21 @@ class PosixDirectory final : public DirectoryHandle {
                                                                        : last_error();
     }
 
+    std::error_code move_entry(std::string_view name, const DirectoryHandle& to,
+                               std::string_view new_name) const override {
+        const auto* target = dynamic_cast<const PosixDirectory*>(&to);
+        if (target == nullptr) {
+            return std::make_error_code(std::errc::operation_not_supported);
+        }
+        const std::string from(name);
+        const std::string into(new_name);
+        // renameat never follows a link in either name: a link is moved as the link itself.
+        return ::renameat2(fd_.get(), from.c_str(), target->fd_.get(), into.c_str(),
+                           RENAME_NOREPLACE) == 0
+                   ? std::error_code()
+                   : last_error();
+    }
+
   private:
     std::error_code take_identity() const {
         if (!identity_) {
@@ -193,6 +209,14 @@ class PosixDirectory final : public DirectoryHandle {
 };
 
 } // namespace
+
+std::unique_ptr<DirectoryHandle> directory_from_fd(Fd fd, std::string path) {
+    const auto status = status_of(fd.get());
+    if (!status) {
+        throw FileServiceError(path, last_error(), "cannot open directory");
+    }
+    return std::make_unique<PosixDirectory>(std::move(fd), std::move(path), status->identity);
+}
 
 std::unique_ptr<DirectoryHandle> open_directory_path(const std::string& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));

@@ -2,6 +2,7 @@
 #include "platform/posix_directory.h"
 #include "platform/posix_files.h"
 #include "platform/posix_io.h"
+#include "platform/posix_trash.h"
 
 #include <filesystem>
 #include <sys/resource.h>
@@ -89,6 +90,10 @@ void PosixPlatform::remove_stale_replacements(const std::string& directory) cons
 
 std::unique_ptr<DirectoryLock> PosixPlatform::lock_directory(const std::string& directory) const {
     return posix::try_lock_directory(directory);
+}
+
+std::unique_ptr<TrashCan> PosixPlatform::open_trash(const std::string& directory) const {
+    return posix::open_trash_for(directory, locations_);
 }
 
 std::error_code PosixPlatform::create_directory(const std::string& path) const {

@@ -35,6 +35,8 @@ class PosixPlatform final : public Platform {
     void remove_stale_replacements(const std::string& directory) const override;
     std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override;
 
+    std::unique_ptr<TrashCan> open_trash(const std::string& directory) const override;
+
     std::error_code create_directory(const std::string& path) const override;
     CopyResult copy_file(const std::string& from, const std::string& to) const override;
     bool same_file(const std::string& a, const std::string& b) const override;

@@ -1,4 +1,5 @@
 #include "platform/native_platform.h"
+#include "platform/trash.h"
 #include "platform/win32_directory.h"
 #include "platform/win32_files.h"
 #include "platform/win32_io.h"
@@ -237,6 +238,10 @@ void Win32Platform::remove_stale_replacements(const std::string& directory) cons
 
 std::unique_ptr<DirectoryLock> Win32Platform::lock_directory(const std::string& directory) const {
     return win32::try_lock_directory(directory);
+}
+
+std::unique_ptr<TrashCan> Win32Platform::open_trash(const std::string&) const {
+    return std::make_unique<NoTrash>("no Recycle Bin is known to Arborin");
 }
 
 std::error_code Win32Platform::create_directory(const std::string& path) const {

@@ -12,7 +12,7 @@ namespace arborin::shell {
 
 // A box's detail as every window shows it: at most this many lines, then one line saying
 // how many more there are (with where the window shows them, if it does).
-inline constexpr std::size_t kBoxDetailLines = 12;
+inline constexpr std::size_t kBoxDetailLines = 14;
 std::string box_detail(std::string_view detail, std::string_view more_lines_are = {});
 
 // The feedback surface of a window, over the frame pacer: the report kept exactly as the

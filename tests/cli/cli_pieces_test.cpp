@@ -44,6 +44,7 @@ TEST(Arguments, RefusesWhatNoCommandCanDo) {
         {"check", "a", "b"},
         {"check", "a", "--frob"},
         {"check", "a", "--yes"},
+        {"check", "a", "--permanent"},
         {"check", "a", "--data-dir"},
         {"check", "a", "--data-dir="},
         {"check", "a", "--json=1"},

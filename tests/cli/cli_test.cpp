@@ -2,7 +2,9 @@
 #include "snapshot/archive.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace arborin::testing {
@@ -184,6 +186,48 @@ TEST_F(CliRig, JsonLinesSayWhatTheReportSays) {
 }
 
 #ifndef _WIN32
+// The data home, and so the home trash, in the scratch directory for one test.
+class ScratchDataHome {
+  public:
+    explicit ScratchDataHome(const std::string& path) {
+        if (const char* was = std::getenv("XDG_DATA_HOME")) {
+            former_ = was;
+        }
+        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~ScratchDataHome() {
+        if (former_) {
+            ::setenv("XDG_DATA_HOME", former_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_DATA_HOME");
+        }
+    }
+    ScratchDataHome(const ScratchDataHome&) = delete;
+    ScratchDataHome& operator=(const ScratchDataHome&) = delete;
+
+  private:
+    std::optional<std::string> former_;
+};
+
+// What --delete takes goes to the Trash, from where it can be brought back; --permanent
+// deletes it for good.
+TEST_F(CliRig, DeletingMovesToTheTrashUnlessPermanent) {
+    const std::string data_home = rig.scratch / "cli-xdg";
+    const ScratchDataHome scoped(data_home);
+    make_tree(native(tree), {"a.txt"});
+    window_store();
+    write_file(native(at("gone.txt")), "keep me");
+    EXPECT_EQ(cli({"check", tree, "--delete", "--yes"}).code, 1);
+    EXPECT_FALSE(fs::exists(native(at("gone.txt"))));
+    EXPECT_EQ(read_file(native(data_home + "/Trash/files/gone.txt")), "keep me");
+    EXPECT_TRUE(fs::exists(native(data_home + "/Trash/info/gone.txt.trashinfo")));
+
+    write_file(native(at("really.txt")), "x");
+    EXPECT_EQ(cli({"check", tree, "--delete", "--yes", "--permanent"}).code, 1);
+    EXPECT_FALSE(fs::exists(native(at("really.txt"))));
+    EXPECT_FALSE(fs::exists(native(data_home + "/Trash/files/really.txt")));
+}
+
 // Names on Linux are bytes: one that is not UTF-8 comes back byte for byte.
 TEST_F(CliRig, JsonCarriesANameThatIsNotUtf8WithoutLoss) {
     make_tree(native(tree), {"a.txt"});

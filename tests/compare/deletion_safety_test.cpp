@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -45,7 +46,11 @@ class DeletionSafety : public TreeRig {
         ASSERT_TRUE(engine.state.store_ok);
     }
 
-    void check_with_ok() { check_tree({}, Answer::Ok); }
+    // Deleted for good, or moved to the trash through the same checks.
+    void check_with_ok(Deletion how) {
+        engine.set_deletion(how);
+        check_tree({}, Answer::Ok);
+    }
 
     bool reported(std::string_view text) const {
         return surface.report.find(text) != std::string::npos;
@@ -70,19 +75,24 @@ void PrintTo(const LinkCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class LinkAtThePrompt : public DeletionSafety, public ::testing::WithParamInterface<LinkCase> {};
+std::string deletion_name(Deletion how) {
+    return how == Deletion::ToTrash ? "ToTrash" : "ForGood";
+}
+
+class LinkAtThePrompt : public DeletionSafety,
+                        public ::testing::WithParamInterface<std::tuple<LinkCase, Deletion>> {};
 
 // Whatever directory on the way is replaced by a link while the prompt waits, nothing
-// outside the tree is deleted and the check does not end green.
+// outside the tree is deleted or moved and the check does not end green.
 TEST_P(LinkAtThePrompt, DeletesNothingOutside) {
-    const LinkCase& c = GetParam();
+    const auto& [c, how] = GetParam();
     make_entries(outside, c.outside);
     const std::size_t outside_files = count_files(outside);
     store(c.stored);
     make_entries(tree, c.added);
     const std::string replaced = *c.replaced == '\0' ? tree : at(c.replaced);
     surface.before_answer = [&](std::string_view) { replace_by_link(replaced); };
-    check_with_ok();
+    check_with_ok(how);
 
     EXPECT_EQ(count_files(outside), outside_files) << surface.report;
     EXPECT_TRUE(reported(" was not deleted: " + replaced + " is a symbolic link"))
@@ -92,19 +102,27 @@ TEST_P(LinkAtThePrompt, DeletesNothingOutside) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, LinkAtThePrompt,
-    ::testing::Values(
-        LinkCase{"RedundantDirectory",
-                 {"a.txt"},
-                 {"N/SUB/f.txt", "N/g.txt"},
-                 {"SUB/f.txt", "g.txt"},
-                 "N"},
-        LinkCase{"ItsParent", {"P/a.txt"}, {"P/N/f.txt"}, {"N/f.txt", "a.txt"}, "P"},
-        LinkCase{"CheckedDirectory", {"a.txt"}, {"N/f.txt"}, {"N/f.txt", "a.txt"}, ""},
-        LinkCase{"FilesDirectory", {"S/a.txt"}, {"S/new.txt"}, {"new.txt", "a.txt"}, "S"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            LinkCase{"RedundantDirectory",
+                     {"a.txt"},
+                     {"N/SUB/f.txt", "N/g.txt"},
+                     {"SUB/f.txt", "g.txt"},
+                     "N"},
+            LinkCase{"ItsParent", {"P/a.txt"}, {"P/N/f.txt"}, {"N/f.txt", "a.txt"}, "P"},
+            LinkCase{"CheckedDirectory", {"a.txt"}, {"N/f.txt"}, {"N/f.txt", "a.txt"}, ""},
+            LinkCase{"FilesDirectory", {"S/a.txt"}, {"S/new.txt"}, {"new.txt", "a.txt"}, "S"}),
+        ::testing::Values(Deletion::ToTrash, Deletion::ForGood)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" +
+               deletion_name(std::get<1>(info.param));
+    });
+
+// The same races, whether the entries go to the trash or are deleted for good.
+class RaceAtTheDeletion : public DeletionSafety, public ::testing::WithParamInterface<Deletion> {};
 
 // A real directory moved into the place of one the walk saw is not the same directory.
-TEST_F(DeletionSafety, ADirectoryMovedInIsNotTheOneTheCheckSaw) {
+TEST_P(RaceAtTheDeletion, ADirectoryMovedInIsNotTheOneTheCheckSaw) {
     make_tree(outside, {"f.txt"});
     store({"a.txt"});
     make_tree(tree, {"N/f.txt"});
@@ -112,7 +130,7 @@ TEST_F(DeletionSafety, ADirectoryMovedInIsNotTheOneTheCheckSaw) {
         fs::rename(at("N"), rig.scratch / "N.moved");
         fs::rename(outside, at("N"));
     };
-    check_with_ok();
+    check_with_ok(GetParam());
 
     EXPECT_TRUE(fs::exists(at("N/f.txt")));
     EXPECT_TRUE(reported(at("N") + " was not deleted: " + at("N") +
@@ -123,7 +141,7 @@ TEST_F(DeletionSafety, ADirectoryMovedInIsNotTheOneTheCheckSaw) {
 
 // A directory and a link to the outside swap places again and again while the deletion
 // runs: whichever is there when the deletion looks, nothing outside goes.
-TEST_F(DeletionSafety, ALinkSwappedInDuringTheDeletionLeadsNowhere) {
+TEST_P(RaceAtTheDeletion, ALinkSwappedInDuringTheDeletionLeadsNowhere) {
     constexpr int kRounds = 4;
     constexpr int kDirs = 60;
     for (int round = 0; round < kRounds; ++round) {
@@ -163,7 +181,7 @@ TEST_F(DeletionSafety, ALinkSwappedInDuringTheDeletionLeadsNowhere) {
                 std::this_thread::yield();
             }
         };
-        check_with_ok();
+        check_with_ok(GetParam());
         done = true;
         if (swapper.joinable()) {
             swapper.join();
@@ -175,20 +193,25 @@ TEST_F(DeletionSafety, ALinkSwappedInDuringTheDeletionLeadsNowhere) {
 }
 
 // A directory mounted inside the tree is another part of a file system: it is not entered.
-TEST_F(DeletionSafety, AMountPointInsideTheTreeIsNotCrossed) {
+TEST_P(RaceAtTheDeletion, AMountPointInsideTheTreeIsNotCrossed) {
     make_tree(outside, {"f.txt"});
     store({"a.txt"});
     make_tree(tree, {"N/M/"});
     if (::mount(outside.c_str(), at("N/M").c_str(), nullptr, MS_BIND, nullptr) != 0) {
         GTEST_SKIP() << "bind mounts need root rights: " << std::strerror(errno);
     }
-    check_with_ok();
+    check_with_ok(GetParam());
     ::umount2(at("N/M").c_str(), MNT_DETACH);
 
     EXPECT_TRUE(fs::exists(outside + "/f.txt"));
-    EXPECT_TRUE(reported(at("N/M") + " was not deleted: " + at("N/M") + " is a mount point"))
-        << surface.report;
+    // Deleting for good passes over the mount point; moving keeps its directory whole in place.
+    EXPECT_TRUE(reported(" was not deleted: " + at("N/M") + " is a mount point")) << surface.report;
+    EXPECT_TRUE(fs::exists(at("N/M")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, RaceAtTheDeletion,
+                         ::testing::Values(Deletion::ToTrash, Deletion::ForGood),
+                         [](const auto& info) { return deletion_name(info.param); });
 
 // Where names ignore case a path may spell the checked directory in other capitals: it is
 // still inside the tree, and the way down follows the spelling the walk saw. A path beside

@@ -22,6 +22,9 @@ const std::string kRedundantKept = "Nothing was deleted : the tree still differs
 // answers to the prompts scripted.
 class CheckTest : public TreeRig {
   protected:
+    // These tests are about deleting itself; where deleted entries go is tried on its own.
+    CheckTest() { engine.set_deletion(Deletion::ForGood); }
+
     void store(std::initializer_list<std::string_view> entries) { store_at(tree, entries); }
 
     void store_at(const std::string& dir, std::initializer_list<std::string_view> entries) {

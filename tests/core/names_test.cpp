@@ -25,7 +25,9 @@ class CaseBlindCheck : public TreeRig {
     explicit CaseBlindCheck(bool unicode_names = false)
         : TreeRig([unicode_names](const Platform& native) -> std::unique_ptr<Platform> {
               return std::make_unique<CaseBlindPlatform>(native, unicode_names);
-          }) {}
+          }) {
+        engine.set_deletion(Deletion::ForGood);
+    }
 
     std::vector<std::string> queries() const {
         std::vector<std::string> asked;

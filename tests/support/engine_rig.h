@@ -44,6 +44,8 @@ struct EngineRig {
         locations.working_directory = data;
         locations.windows_directory = sys;
         locations.fixed_data_directory = fixed;
+        // Deleted entries go to a trash of the test's own, never the user's.
+        locations.data_home = scratch / "xdg";
         return locations;
     }
 

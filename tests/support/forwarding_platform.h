@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "platform/trash.h"
 
 namespace arborin::testing {
 
@@ -43,6 +44,9 @@ class ForwardingPlatform : public Platform {
     }
     std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override {
         return real_.lock_directory(directory);
+    }
+    std::unique_ptr<TrashCan> open_trash(const std::string& directory) const override {
+        return real_.open_trash(directory);
     }
     std::error_code create_directory(const std::string& path) const override {
         return real_.create_directory(path);

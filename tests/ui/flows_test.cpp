@@ -74,6 +74,8 @@ TEST(TreeCommands, TypicalCheckFromOpeningToTheReport) {
     EXPECT_EQ(rig.report(),
               file_report +
                   crlf_lines({tree + "/d.txt Deleted", tree + "/sub/e.txt Deleted",
+                              "2 entries went to the Trash " + rig.scratch / "xdg/Trash" +
+                                  " : the file manager's Trash restores them to where they were .",
                               "Files are missing , restore them or save tree again "}) +
                   "(archive name is " + archive + " )");
     EXPECT_EQ(rig.control<ui::ReportView>("Text1")->shown_text().toStdString(),

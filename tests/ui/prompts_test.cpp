@@ -52,7 +52,8 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
         EXPECT_EQ(dirs_prompt.seen[0].text, "O.K to delete redundant directories");
         EXPECT_EQ(dirs_prompt.seen[0].informative.toStdString(),
                   "3 redundant directories would be deleted, with the files they hold:\n" +
-                      tree.root + "/new1\n" + tree.root + "/new2\n" + tree.root + "/new2/inner");
+                      tree.root + "/new1\n" + tree.root + "/new2\n" + tree.root +
+                      "/new2/inner\nThey go to the Trash.");
         EXPECT_FALSE(dirs_prompt.seen[0].place.intersects(pane));
     }
 
@@ -75,11 +76,12 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
     const SeenBox& box = files_prompt.seen[0];
     EXPECT_EQ(box.text, "O.K to delete redundant files");
     const QStringList lines = box.informative.split('\n');
-    ASSERT_EQ(lines.size(), 12);
+    ASSERT_EQ(lines.size(), 13);
     EXPECT_EQ(lines[0], "12 redundant files would be deleted:");
     EXPECT_EQ(lines[1].toStdString(), tree.root + "/sub/added10.txt");
     EXPECT_EQ(lines[10].toStdString(), tree.root + "/sub/added19.txt");
     EXPECT_EQ(lines[11], "... and 2 more, all listed in the report");
+    EXPECT_EQ(lines[12], "They go to the Trash.");
     EXPECT_FALSE(box.place.intersects(pane));
     EXPECT_EQ(dir_at_prompt, "sub");
     EXPECT_EQ(files_at_prompt.size(), 13); // old.txt and the twelve added

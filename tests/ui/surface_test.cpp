@@ -235,7 +235,7 @@ TEST(ErrorBox, ShowsTheMessageWordForWordWithTheCauseInSight) {
     BoxAnswerer answerer;
     answerer.report = [&rig] { return rig.pane->shown_text().toStdString(); };
     std::string long_cause;
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i <= 17; ++i) {
         long_cause += "cannot copy /etc/f" + std::to_string(i) + ".ini\n";
     }
     long_cause.pop_back();
@@ -258,10 +258,10 @@ TEST(ErrorBox, ShowsTheMessageWordForWordWithTheCauseInSight) {
     EXPECT_TRUE(answerer.seen[1].detail.isEmpty());
     // A long one shows its first lines there and the whole under Show Details.
     const QStringList shown = answerer.seen[2].informative.split('\n');
-    ASSERT_EQ(shown.size(), 13);
+    ASSERT_EQ(shown.size(), 15);
     EXPECT_EQ(shown[0], "cannot copy /etc/f1.ini");
-    EXPECT_EQ(shown[11], "cannot copy /etc/f12.ini");
-    EXPECT_EQ(shown[12], "... 3 more lines under Show Details");
+    EXPECT_EQ(shown[13], "cannot copy /etc/f14.ini");
+    EXPECT_EQ(shown[14], "... 3 more lines under Show Details");
     EXPECT_EQ(answerer.seen[2].detail.toStdString(), long_cause);
     // The pane behind the box already shows what was written before it.
     EXPECT_EQ(answerer.seen[0].report, "written before the box\n");

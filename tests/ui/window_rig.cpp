@@ -76,6 +76,8 @@ PlatformLocations scratch_locations(const std::string& data, const std::string& 
     locations.working_directory = data;
     locations.windows_directory = sys;
     locations.fixed_data_directory = scratch / "fixed";
+    // Deleted entries go to a trash of the test's own, never the user's.
+    locations.data_home = scratch / "xdg";
     return locations;
 }
 
