@@ -475,8 +475,11 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
         ASSERT_EQ(answerer.seen.size(), 2u);
         EXPECT_TRUE(answerer.seen[1].has_ok && answerer.seen[1].has_cancel);
         EXPECT_EQ(answerer.seen[1].icon, ::LoadIconW(nullptr, IDI_QUESTION));
+        // No Recycle Bin is known here: the question says the file goes for good.
         EXPECT_EQ(answerer.seen[1].detail,
-                  "1 redundant file would be deleted:\n" + tree + "\\sub\\new.txt");
+                  "1 redundant file would be deleted:\n" + tree +
+                      "\\sub\\new.txt\n1 of them cannot go to the Trash and will be deleted for "
+                      "good.\n(no Recycle Bin is known to Arborin)");
         const std::string file_report = crlf_lines({kRule, "No errors found with Dirs", "",
                                                     "redundant File " + tree + "\\sub\\new.txt",
                                                     kRule, " 1 redundant Files", ""});
