@@ -153,8 +153,6 @@ Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durabil
                         std::string(last_component(s.ini_store, sep()))},
                        names_);
     // The identity costs a status call per directory: taken only for a check that needs it.
-    // Read ahead, it would run on the walk's reader thread: it touches only what is its own or
-    // read-only.
     const auto take_identity = seen != nullptr ? TakeIdentity::Yes : TakeIdentity::No;
     const auto read = [&own, take_identity](const DirectoryHandle& directory,
                                             const std::string& path) {

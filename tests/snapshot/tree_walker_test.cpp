@@ -91,7 +91,7 @@ struct Walk {
     std::function<void()> hook;
     std::function<void(const Listing&)> on_entered;
 
-    Outcome run(ReadAhead read_ahead) const {
+    Outcome run() const {
         const NativePlatform platform;
         const auto read = [&](const DirectoryHandle& directory, const std::string& path) {
             if (hook && path.ends_with(hook_at)) {
@@ -102,7 +102,7 @@ struct Walk {
         TracingVisitor visitor(dir.str(), on_entered);
         Outcome outcome;
         try {
-            walk_tree(platform, dir.str(), max_depth, read, visitor, read_ahead);
+            walk_tree(platform, dir.str(), max_depth, read, visitor);
         } catch (const std::exception& failure) {
             outcome.failure = failure.what();
         }
@@ -112,9 +112,9 @@ struct Walk {
     }
 };
 
-// A tree of many directories at several depths, more than the read-ahead holds at once.
+// A tree of many directories at several depths.
 void make_wide_and_deep(const fs::path& root) {
-    for (int i = 0; i < 3 * static_cast<int>(kReadAheadListings); ++i) {
+    for (int i = 0; i < 192; ++i) {
         const std::string name = "d" + std::to_string(1000 + i);
         make_tree(root, {name + "/f.txt", name + "/x/y/g.txt"});
     }
@@ -128,13 +128,11 @@ TEST(TreeWalker, TellsEveryStepInWalkOrder) {
                             "enter b" + std::string(1, kSeparator) + "d 2", "back b 1 3",
                             "back . 0 3"},
                            ""};
-    EXPECT_EQ(Walk{dir}.run(ReadAhead::Never), expected);
-    EXPECT_EQ(Walk{dir}.run(ReadAhead::Always), expected);
+    EXPECT_EQ(Walk{dir}.run(), expected);
 }
 
-// Read ahead, a walk tells the visitor the same steps on the calling thread and fails at the
-// same step with the same text, whatever stops it.
-TEST(TreeWalker, ReadingAheadChangesNoStepAndNoFailure) {
+// A walk stops at the step where it fails and tells why, whatever stops it.
+TEST(TreeWalker, StopsAtTheFailingStepAndTellsWhy) {
     TempDir dir;
     make_wide_and_deep(dir.path());
     const std::string refused = std::string(1, kSeparator) + "d1100";
@@ -144,68 +142,27 @@ TEST(TreeWalker, ReadingAheadChangesNoStepAndNoFailure) {
     struct Case {
         const char* what;
         Walk walk;
-        bool fails;
+        const char* told; // in the failure; nothing when the walk ends well
     };
     const Case cases[] = {
-        {"whole tree", Walk{dir}, false},
-        {"reader refuses a name", Walk{dir}.reading(refused, refuse), true},
-        {"too deep", Walk{dir}.limited_to(1), true},
-        {"cannot open", Walk{dir}.reading("d1001", remove_sibling), true},
+        {"whole tree", Walk{dir}, nullptr},
+        {"reader refuses a name", Walk{dir}.reading(refused, refuse), "a name the reader refuses"},
+        {"too deep", Walk{dir}.limited_to(1), "d1000"},
+        {"cannot open", Walk{dir}.reading("d1001", remove_sibling), "d1002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome alone = c.walk.run(ReadAhead::Never);
+        const Outcome outcome = c.walk.run();
+        if (c.told == nullptr) {
+            EXPECT_EQ(outcome.failure, "");
+            EXPECT_FALSE(outcome.trace.empty());
+        } else {
+            EXPECT_NE(outcome.failure.find(c.told), std::string::npos) << outcome.failure;
+        }
         if (c.walk.hook) {
             make_wide_and_deep(dir.path());
         }
-        EXPECT_EQ(c.walk.run(ReadAhead::Always), alone);
-        EXPECT_EQ(alone.failure.empty(), !c.fails) << alone.failure;
     }
-}
-
-// When the visitor fails, the walk stops reading ahead and joins its reader before it
-// returns: the reader has read no more than its bound past the failure.
-TEST(TreeWalker, AFailingVisitorStopsTheReader) {
-    TempDir dir;
-    make_wide_and_deep(dir.path());
-    std::atomic<std::size_t> reads = 0;
-    const NativePlatform platform;
-    const auto read = [&](const DirectoryHandle& directory, const std::string& path) {
-        ++reads;
-        return read_listing(directory, path);
-    };
-    int entered = 0;
-    TracingVisitor visitor(dir.str(), [&](const Listing&) {
-        if (++entered == 5) {
-            throw std::runtime_error("disk full");
-        }
-    });
-    EXPECT_THROW(walk_tree(platform, dir.str(), kDepthLimit, read, visitor, ReadAhead::Always),
-                 std::runtime_error);
-    const std::size_t all = 1 + 3 * 3 * kReadAheadListings;
-    EXPECT_LE(reads.load(), 5 + 2 * kReadAheadListings + 1);
-    EXPECT_LT(reads.load(), all);
-}
-
-// A tree that the visitor changes while the reader reads ahead: a directory moved away before
-// the walk reaches it either was read already or fails to open there, never anything else.
-TEST(TreeWalker, ATreeChangedWhileReadAheadGivesOneOfTheTwoWalks) {
-    TempDir dir;
-    TempDir away;
-    make_wide_and_deep(dir.path());
-    const Outcome unchanged = Walk{dir}.run(ReadAhead::Never);
-    // Moved in one step, or not at all where a directory open on the reader's side cannot be.
-    const auto move_later = [&](const Listing& listing) {
-        if (listing.path == dir / "d1001") {
-            std::error_code not_moved;
-            fs::rename(dir.path() / "d1010", away.path() / "d1010", not_moved);
-        }
-    };
-    const Outcome moved = Walk{dir}.entering(move_later).run(ReadAhead::Never);
-    ASSERT_NE(moved.failure.find("d1010"), std::string::npos) << moved.failure;
-    fs::rename(away.path() / "d1010", dir.path() / "d1010");
-    const Outcome ahead = Walk{dir}.entering(move_later).run(ReadAhead::Always);
-    EXPECT_TRUE(ahead == unchanged || ahead == moved) << ::testing::PrintToString(ahead);
 }
 
 } // namespace
