@@ -54,7 +54,8 @@ bool deletion_confirmed(Engine& engine, Prompt prompt, std::string_view question
         return false;
     }
     const std::string detail =
-        deletion_preview(s.kind, s.redundant_list, s.redundant_count) + "\n" +
+        deletion_preview(s.kind, s.redundant_list, s.redundant_count, s.scan_root, engine.sep()) +
+        "\n" +
         deletion_destination(s.redundant_count, trash, engine.deletion() == Deletion::ForGood);
     if (engine.surface().ask(prompt, question, detail) != Answer::Ok) {
         return false;

@@ -168,11 +168,10 @@ Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durabil
         surface_.set_progress_value(0);
     } catch (const std::exception& failure) {
         // The unfinished snapshot's scratch file is gone with the writer; the target is
-        // untouched. No work goes on: the bar is empty and the light red while the box tells
-        // the cause.
+        // untouched. No work goes on: the bar is empty while the box and the report tell the
+        // cause. The light is the caller's to set.
         s.store_ok = false;
         surface_.set_progress_value(0);
-        red();
         tell_error(std::string(kWalkFailedText), failure.what());
         // The lists go back to the start directory, so that nothing that follows can take
         // the directory where the walk stopped for the one the user chose.

@@ -56,6 +56,10 @@ void Engine::storing_flow() {
     yellow();
     const StoreOutcome outcome = store_tree();
     if (!outcome.stored) {
+        // The light stays yellow: the report says that nothing was stored, so that yellow
+        // does not read as work going on, nor an earlier store's line as this one's.
+        surface_.append_own_line("Nothing was stored : the archive " + s.archive_name +
+                                 " is as it was .");
         return;
     }
     green();
@@ -152,6 +156,9 @@ void Engine::checking_flow_from_walk() {
     s.scan_root = Dir1.path();
     const auto seen = store_tree_seeing();
     if (!seen) {
+        // A check that could not walk the tree found nothing: whatever the light showed
+        // before, it must not stay green.
+        red();
         return;
     }
     const FlagScope checking(s.busy);

@@ -7,12 +7,27 @@
 namespace arborin::shell {
 
 const std::array<Command, 5> kCommands{{
-    {CommandId::StoreTree, "Command1", "Store Tree", &Engine::Command1_Click},
-    {CommandId::ScanTree, "Command4", "ScanTree", &Engine::Command4_Click},
-    {CommandId::StoreSystem, "Command2", "Store system", &Engine::Command2_Click},
-    {CommandId::ScanSystem, "Command3", "Scan system", &Engine::Command3_Click},
-    {CommandId::Help, "Command5", "Help", &Engine::Command5_Click},
+    {CommandId::StoreTree, "Command1", "Store Tree", "&Store Tree", &Engine::Command1_Click},
+    {CommandId::ScanTree, "Command4", "ScanTree", "S&canTree", &Engine::Command4_Click},
+    {CommandId::StoreSystem, "Command2", "Store system", "Store s&ystem", &Engine::Command2_Click},
+    {CommandId::ScanSystem, "Command3", "Scan system", "Sc&an system", &Engine::Command3_Click},
+    {CommandId::Help, "Command5", "Help", "&Help", &Engine::Command5_Click},
 }};
+
+std::string caption_of_label(std::string_view label) {
+    std::string caption(label);
+    std::erase(caption, '&');
+    return caption;
+}
+
+char access_key(std::string_view label) {
+    const std::size_t at = label.find('&');
+    if (at == std::string_view::npos || at + 1 >= label.size()) {
+        return 0;
+    }
+    const char key = label[at + 1];
+    return key >= 'A' && key <= 'Z' ? static_cast<char>(key - 'A' + 'a') : key;
+}
 
 const Command& command(CommandId id) {
     for (const Command& entry : kCommands) {

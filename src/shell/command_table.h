@@ -19,6 +19,9 @@ struct Command {
     CommandId id;
     std::string_view control; // the button's name in the design
     std::string_view caption;
+    // The caption as the button is given it: an ampersand before the letter that Alt presses
+    // it with, which the button shows underlined.
+    std::string_view label;
     bool (Engine::*handler)();
 };
 
@@ -26,6 +29,11 @@ struct Command {
 extern const std::array<Command, 5> kCommands;
 
 const Command& command(CommandId id);
+
+// The caption a label shows: the label without its ampersand.
+std::string caption_of_label(std::string_view label);
+// The letter Alt presses a label's button with, in lower case; 0 when it has none.
+char access_key(std::string_view label);
 
 // What a command's button tells when the pointer rests on it: what a click would do now,
 // from the engine's preview of it, with names shown by the platform's rule.

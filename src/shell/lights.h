@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace arborin::shell {
 
@@ -19,6 +20,26 @@ constexpr std::size_t lamp_of(Light light) {
         }
     }
     return 0;
+}
+
+// What a light tells, for its tooltip and its description. The yellow light the window opens
+// with tells only that no command has lit a light yet.
+constexpr std::string_view light_meaning(Light light, bool lit_since_start) {
+    switch (light) {
+    case Light::Red:
+        return "Red: the tree differs from its archive, or the directory has no archive yet";
+    case Light::Yellow:
+        return lit_since_start
+                   ? "Yellow: work is under way, or the tree has changed and is due for another "
+                     "check"
+                   : "Yellow: no command has run yet; open a directory and store or check its "
+                     "tree";
+    case Light::Green:
+        break;
+    }
+    return "Green: nothing is missing from the tree; redundant entries remain where their "
+           "deletion was cancelled, as the report says (after opening a directory: its archive "
+           "exists)";
 }
 
 inline view::PixelGrid traffic_light_grid(Light lit) {

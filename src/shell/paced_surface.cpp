@@ -33,16 +33,19 @@ PacedSurface::PacedSurface() : pacer_(*this) {}
 
 void PacedSurface::replace_report(std::string_view text) {
     pacer_.replace_report(text);
+    replaced_last_ = true;
 }
 
 void PacedSurface::append_text(std::string_view text) {
     adopt_users_edits();
     pacer_.append_report(text);
+    replaced_last_ = false;
 }
 
 void PacedSurface::append_line(std::string_view piece) {
     adopt_users_edits();
     pacer_.append_report_line(piece, kNl);
+    replaced_last_ = false;
 }
 
 std::string PacedSurface::read_report() const {
@@ -51,6 +54,7 @@ std::string PacedSurface::read_report() const {
 }
 
 void PacedSurface::show_light(Light light) {
+    lit_since_start_ = true;
     for (std::size_t i = 0; i < kLightOrder.size(); ++i) {
         show_picture(i, kLightOrder[i] == light);
     }
@@ -99,6 +103,7 @@ void PacedSurface::disk_may_change() {
 void PacedSurface::begin_command() {
     adopt_users_edits();
     pacer_.begin_command();
+    replaced_last_ = false;
 }
 
 void PacedSurface::end_command() {

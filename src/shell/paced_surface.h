@@ -30,6 +30,8 @@ class PacedSurface : public FeedbackSurface, protected view::PacedDrawing {
     std::string read_report() const override;
 
     void show_light(Light light) override;
+    // Whether a light was shown since the window opened with its yellow one.
+    bool lit_since_start() const { return lit_since_start_; }
     void repaint() override;
 
     double progress_value() const override { return pacer_.progress_value(); }
@@ -44,6 +46,9 @@ class PacedSurface : public FeedbackSurface, protected view::PacedDrawing {
     virtual void begin_command();
     virtual void end_command();
     bool command_running() const { return pacer_.command_running(); }
+    // Whether the running command's last write replaced the whole report (the manual, a
+    // one-line result): such a report is read from its top, one written on at its end.
+    bool report_replaced_last() const { return replaced_last_; }
 
     // Whenever the window is brought up to date: its lists follow there. At a frame of a
     // running command they may follow later; before a box, and outside commands, they are
@@ -76,6 +81,8 @@ class PacedSurface : public FeedbackSurface, protected view::PacedDrawing {
 
     // Mutable: reading the report adopts the user's edits first.
     mutable view::FramePacer pacer_;
+    bool lit_since_start_ = false;
+    bool replaced_last_ = false;
 };
 
 } // namespace arborin::shell

@@ -5,6 +5,7 @@
 #include "snapshot/file_list.h"
 #include "ui/display_text.h"
 
+#include <QStyle>
 #include <utility>
 
 namespace arborin::ui {
@@ -89,6 +90,11 @@ void IndentDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
                            const QModelIndex& index) const {
     QStyleOptionViewItem shifted = option;
     shifted.rect.setLeft(option.rect.left() + indent(index));
+    // The highlighted entry is the one a check acts on: it shows in the active colours
+    // whether or not the list has the focus, where many themes would all but hide it.
+    if (option.state & QStyle::State_Selected) {
+        shifted.state |= QStyle::State_Active;
+    }
     QStyledItemDelegate::paint(painter, shifted, index);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "shell/command_table.h"
+#include "shell/lights.h"
 #include "ui/display_text.h"
 #include "ui/input_blocker.h"
 #include "ui/list_models.h"
@@ -9,6 +10,7 @@
 #include "ui/twips.h"
 #include "ui/widget_surface.h"
 #include "view/help_text.h"
+#include "view/report_colours.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -52,7 +54,7 @@ QString latin1(std::string_view text) {
 }
 
 QPushButton* command_button(QWidget* parent, const shell::Command& command) {
-    auto* button = new QPushButton(latin1(command.caption), parent);
+    auto* button = new QPushButton(latin1(command.label), parent);
     button->setObjectName(latin1(command.control));
     // The row of four commands has the design's bold face; Help the window's own.
     if (command.id != CommandId::Help) {
@@ -85,16 +87,35 @@ QLabel* light_picture(QWidget* parent, const char* name, Light light) {
     return picture;
 }
 
+QColor qt_colour(view::Rgb rgb) {
+    return {rgb.red, rgb.green, rgb.blue};
+}
+
+// The pane's grey stays in every theme, and so its text is dark in every theme; the text box
+// that covers it as the user edits takes the same colours.
+void set_report_colours(QWidget& pane) {
+    QPalette colours = pane.palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, qt_colour(view::kReportBackground));
+        colours.setColor(
+            group, QPalette::Text,
+            qt_colour(group == QPalette::Disabled ? view::kReportDisabledText : view::kReportText));
+    }
+    pane.setPalette(colours);
+}
+
 // The width a push button needs to show its caption whole, with some room on either side.
 int caption_pixels(const QPushButton& button) {
     constexpr int kRoom = 6;
+    // The ampersand that marks the access key is not drawn.
+    const QString caption = QString(button.text()).remove(QLatin1Char('&'));
     QStyleOptionButton option;
     option.initFrom(&button);
-    option.text = button.text();
+    option.text = caption;
     option.rect = QRect(0, 0, 200, 30);
     const QRect contents =
         button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    return button.fontMetrics().horizontalAdvance(button.text()) +
+    return button.fontMetrics().horizontalAdvance(caption) +
            (option.rect.width() - contents.width()) + 2 * kRoom;
 }
 
@@ -147,9 +168,7 @@ void MainWindow::create_controls() {
     text1_->setFont(design_font(9.6, false));
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette pane_colours = text1_->palette();
-    pane_colours.setColor(QPalette::Base, QColor(192, 192, 192));
-    text1_->setPalette(pane_colours);
+    set_report_colours(*text1_);
     text1_->setAccessibleName(QStringLiteral("Report"));
     dir1_->setAccessibleName(QStringLiteral("Directories"));
     file1_->setAccessibleName(QStringLiteral("Files"));
@@ -226,16 +245,12 @@ void MainWindow::add_shortcuts() {
 
 void MainWindow::describe_lights() {
     const std::array<const char*, 3> colours{"red", "yellow", "green"};
-    const std::array<const char*, 3> meanings{
-        "Red: the tree differs from its archive, or the directory has no archive yet",
-        "Yellow: work is under way, or the tree has changed and is due for another check",
-        "Green: nothing is missing from the tree; redundant entries remain where their "
-        "deletion was cancelled, as the report says (after opening a directory: its archive "
-        "exists)"};
     for (std::size_t i = 0; i < lights_.size(); ++i) {
+        const std::string_view meaning =
+            shell::light_meaning(shell::kLightOrder[i], surface_->lit_since_start());
         lights_[i]->setAccessibleName(QStringLiteral("Status light: %1").arg(colours[i]));
-        lights_[i]->setAccessibleDescription(QString::fromLatin1(meanings[i]));
-        lights_[i]->setToolTip(QString::fromLatin1(meanings[i]));
+        lights_[i]->setAccessibleDescription(latin1(meaning));
+        lights_[i]->setToolTip(latin1(meaning));
     }
 }
 
@@ -347,6 +362,7 @@ void MainWindow::end_command() {
     // on after it.
     QCoreApplication::processEvents();
     input_blocker_.reset();
+    describe_lights();
 }
 
 void MainWindow::open_directory(const std::string& path) {

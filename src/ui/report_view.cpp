@@ -44,18 +44,54 @@ bool cr_ends_line(const char* bytes, std::size_t cr, std::size_t size) {
 }
 
 // What assistive tools learn of the pane before the user enters it: the report's text as
-// its value, as the text box would give it, so that the report can be read without a click.
-class AccessibleReportView final : public QAccessibleWidget {
+// its value and through the text interface that screen readers read, as the text box would
+// give it, so that the report can be read without a click. Reading does not select or move
+// anything.
+class AccessibleReportView final : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit AccessibleReportView(ReportView* view)
         : QAccessibleWidget(view, QAccessible::EditableText) {}
 
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) {
-            return static_cast<const ReportView*>(widget())->shown_text();
+            return shown();
         }
         return QAccessibleWidget::text(kind);
     }
+
+    QString text(int start, int end) const override {
+        const QString all = shown();
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = std::clamp(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+
+    // The caret is at the start and nothing is selected until the user enters the pane.
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+  private:
+    QString shown() const { return static_cast<const ReportView*>(widget())->shown_text(); }
 };
 
 // Qt's accessibility cache owns what this makes.

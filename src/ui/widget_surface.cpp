@@ -139,8 +139,11 @@ void WidgetSurface::begin_command() {
 
 void WidgetSurface::end_command() {
     PacedSurface::end_command();
-    // After a command its last line is in sight, wherever the user scrolled to meanwhile.
-    pane_.scroll_to_end();
+    // After a command its last line is in sight, wherever the user scrolled to meanwhile;
+    // but a report the command replaced last (the manual) shows from its top.
+    if (!report_replaced_last()) {
+        pane_.scroll_to_end();
+    }
     pane_.hold_undo(false);
 }
 

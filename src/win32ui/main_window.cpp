@@ -1,8 +1,10 @@
 #include "win32ui/main_window.h"
 
 #include "shell/command_table.h"
+#include "shell/lights.h"
 #include "view/box_placement.h"
 #include "view/help_text.h"
+#include "view/report_colours.h"
 #include "win32ui/pictures.h"
 #include "win32ui/wide_text.h"
 
@@ -22,7 +24,12 @@ constexpr int kLightBorder = 1;
 constexpr int kIndentBlanks = 3;
 // Room on either side of a command button's caption, in pixels at 96 DPI.
 constexpr int kCaptionRoom = 8;
-constexpr COLORREF kReportBackground = RGB(192, 192, 192);
+constexpr COLORREF colour_ref(view::Rgb rgb) {
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+constexpr COLORREF kReportBackground = colour_ref(view::kReportBackground);
+// Dark in every colour scheme: the scheme's own text colour may be light on the fixed grey.
+constexpr COLORREF kReportText = colour_ref(view::kReportText);
 
 int picture_scale(int dpi) {
     return std::max(1, dpi / 96);
@@ -49,7 +56,8 @@ struct ControlDesign {
 constexpr DWORD kListStyle =
     WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOINTEGRALHEIGHT | LBS_HASSTRINGS;
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON;
-constexpr DWORD kLightStyle = SS_OWNERDRAW | WS_BORDER;
+// SS_NOTIFY: the pictures take the pointer, so that their tooltips show.
+constexpr DWORD kLightStyle = SS_OWNERDRAW | SS_NOTIFY | WS_BORDER;
 
 // In tab order: creation order is the order of the Tab key.
 constexpr std::array<ControlDesign, 12> kControls{{
@@ -82,7 +90,7 @@ constexpr std::array<std::pair<ControlId, CommandId>, 5> kCommandButtons{{
 std::wstring caption_of(ControlId id) {
     for (const auto& [button, command] : kCommandButtons) {
         if (button == id) {
-            return to_wide(shell::command(command).caption);
+            return to_wide(shell::command(command).label);
         }
     }
     return {};
@@ -153,14 +161,20 @@ void MainWindow::create_tooltips() {
     }
     // Long paths wrap instead of running off the screen.
     ::SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, scale_.to_pixels(6000));
-    for (const auto& [button, command] : kCommandButtons) {
+    const auto add_tool = [this](ControlId id) {
         TOOLINFOW tool{};
         tool.cbSize = sizeof tool;
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
         tool.hwnd = window_;
-        tool.uId = reinterpret_cast<UINT_PTR>(control(button));
+        tool.uId = reinterpret_cast<UINT_PTR>(control(id));
         tool.lpszText = LPSTR_TEXTCALLBACKW;
         ::SendMessageW(tooltips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    };
+    for (const auto& [button, command] : kCommandButtons) {
+        add_tool(button);
+    }
+    for (const ControlId light : {kImage1, kImage2, kImage3}) {
+        add_tool(light);
     }
 }
 
@@ -171,6 +185,14 @@ void MainWindow::fill_tooltip(LPARAM lparam) {
     for (const auto& [id, command] : kCommandButtons) {
         if (id == button) {
             tooltip_text_ = to_wide(shell_->tooltip(command));
+            asked.lpszText = tooltip_text_.data();
+        }
+    }
+    const std::array<ControlId, 3> lights{kImage1, kImage2, kImage3};
+    for (std::size_t i = 0; i < lights.size(); ++i) {
+        if (lights[i] == button) {
+            tooltip_text_ =
+                to_wide(shell::light_meaning(shell::kLightOrder[i], surface_->lit_since_start()));
             asked.lpszText = tooltip_text_.data();
         }
     }
@@ -441,7 +463,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
 // The report's colours: its own background, the system's text colour.
 LRESULT MainWindow::colour_report(HDC dc) const {
     ::SetBkColor(dc, kReportBackground);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetTextColor(dc, kReportText);
     return reinterpret_cast<LRESULT>(report_brush_.get());
 }
 

@@ -150,7 +150,7 @@ TEST_F(CaseBlindCheck, DirectoriesDifferingOnlyInCaseAreRefusedAtStore) {
     EXPECT_NE(surface.boxes[1].detail.find("\"SUB\" and \"sub\" in " + tree), std::string::npos)
         << surface.boxes[1].detail;
     EXPECT_EQ(read_file(engine.state.archive_name), stored);
-    EXPECT_EQ(surface.light, Light::Red);
+    EXPECT_EQ(surface.light, Light::Yellow);
 }
 
 // The check's own walk meets them first and says where they are; the junk file it never

@@ -110,6 +110,7 @@ TEST(StoreTreeDepth, TwentyLevelsAreWalkedAndTheTwentyFirstFailsKeepingTheFormer
     EXPECT_NE(former.find(deepest + "\r\n"), std::string::npos);
 
     fs::create_directory(below(deepest, "d21"));
+    const std::vector<Light> lights_before = rig.surface.lights;
     engine.store_tree();
     EXPECT_FALSE(engine.state.store_ok);
     EXPECT_FALSE(engine.state.busy);
@@ -117,9 +118,10 @@ TEST(StoreTreeDepth, TwentyLevelsAreWalkedAndTheTwentyFirstFailsKeepingTheFormer
     EXPECT_EQ(rig.surface.boxes[0].message, kWalkFailedText);
     EXPECT_NE(rig.surface.boxes[0].detail.find("20 levels"), std::string::npos);
     EXPECT_EQ(read_file(archive), former);
-    // Nothing looks as if work went on: the bar is empty and the light red.
+    // Nothing looks as if work went on: the bar is empty, and the light is left to the
+    // command that walked.
     EXPECT_EQ(rig.surface.value, 0);
-    EXPECT_EQ(rig.surface.light, Light::Red);
+    EXPECT_EQ(rig.surface.lights, lights_before);
     // Nothing is left beside the archive, and the lists are back on the start directory.
     EXPECT_EQ(std::distance(fs::directory_iterator(rig.data), fs::directory_iterator()), 2);
     EXPECT_EQ(engine.Dir1.path(), start);
@@ -346,6 +348,60 @@ TEST(StoringFlow, ReplacingAnotherDirectorysSnapshotNamesThatDirectory) {
         << rig.surface.report;
     EXPECT_EQ(rig.surface.boxes.back().message, "O.K to REPLACE archive");
     EXPECT_EQ(read_file(engine.state.archive_name), testing::crlf_lines({"", first, "a.txt"}));
+}
+
+// A name the snapshot cannot record makes every walk of the tree fail.
+void add_unrecordable_name(const std::string& tree) {
+    testing::write_file(fs::path(tree) / "bad\nname", "x");
+}
+
+// A failed Store Tree keeps the yellow light; the report tells the failure below the line of
+// the store before, which no longer stands alone, and says that the archive is as it was.
+TEST(FailedWalk, StoreTreeStaysYellowAndTheReportSaysNothingWasStored) {
+    EngineRig rig;
+    const auto [engine, tree, archive] = store_data_tree(rig);
+    ASSERT_EQ(rig.surface.light, Light::Green);
+    const std::string stored = read_file(archive);
+    add_unrecordable_name(tree);
+
+    rig.surface.answers = {Answer::Ok};
+    EXPECT_TRUE(engine.Command1_Click());
+
+    EXPECT_EQ(rig.surface.light, Light::Yellow);
+    ASSERT_EQ(rig.surface.boxes.back().message, kWalkFailedText);
+    const std::string cause = rig.surface.boxes.back().detail;
+    EXPECT_NE(cause.find("line break"), std::string::npos);
+    EXPECT_EQ(rig.surface.report,
+              "Tree stored in file " + archive + "\r\n" +
+                  testing::crlf_lines(
+                      {std::string(kWalkFailedText) + " " + cause,
+                       "Nothing was stored : the archive " + archive + " is as it was ."}));
+    EXPECT_EQ(read_file(archive), stored);
+    EXPECT_EQ(rig.surface.value, 0);
+}
+
+// A check whose walk fails has found nothing: the green of the check before must not stay.
+TEST(FailedWalk, ACheckThatCannotWalkTheTreeNeverLeavesGreen) {
+    EngineRig rig;
+    const auto [engine, tree, archive] = store_data_tree(rig);
+    ASSERT_TRUE(engine.Command4_Click());
+    ASSERT_EQ(rig.surface.light, Light::Green) << rig.surface.report;
+    add_unrecordable_name(tree);
+
+    EXPECT_TRUE(engine.Command4_Click());
+
+    EXPECT_EQ(rig.surface.light, Light::Red);
+    ASSERT_EQ(rig.surface.boxes.back().message, kWalkFailedText);
+    EXPECT_TRUE(rig.surface.report.ends_with(testing::crlf_lines(
+        {std::string(kWalkFailedText) + " " + rig.surface.boxes.back().detail})))
+        << rig.surface.report;
+    // Only the first check reached its end.
+    const auto checked = [&rig] {
+        return std::count_if(
+            rig.surface.events.begin(), rig.surface.events.end(),
+            [](const auto& event) { return event.kind == ResultEvent::Kind::Checked; });
+    };
+    EXPECT_EQ(checked(), 1);
 }
 
 } // namespace

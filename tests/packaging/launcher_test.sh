@@ -49,8 +49,8 @@ start() {
 }
 
 # expect_ran DATA-DIR [ARG...]: the fake ran, replaced the launcher's
-# process, worked in DATA-DIR and got exactly the given arguments; the
-# launcher's only output was the line naming DATA-DIR.
+# process, worked in DATA-DIR and got exactly --data-dir DATA-DIR and the
+# given arguments; the launcher's only output was the line naming DATA-DIR.
 expect_ran() {
     if [ "$rc" -ne 0 ]; then
         fail "exit status $rc: $(cat -- "$err")"
@@ -63,7 +63,7 @@ expect_ran() {
     expected=$1
     shift
     { printf '%s\n' "$expected" "$pid"
-      for a in "$@"; do printf '[%s]\n' "$a"; done; } >"$scratch/expected"
+      for a in --data-dir "$expected" "$@"; do printf '[%s]\n' "$a"; done; } >"$scratch/expected"
     if ! cmp -s -- "$scratch/expected" "$log"; then
         fail "working directory, process or arguments differ:
 --- expected

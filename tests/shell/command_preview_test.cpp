@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace arborin {
 namespace {
@@ -134,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, PreviewAndClick,
                          ::testing::Combine(::testing::ValuesIn(kStates),
                                             ::testing::ValuesIn(kClicks)),
                          case_name);
+
+// Every button shows its caption unchanged, with one letter for Alt that no other button
+// takes.
+TEST(CommandTable, EveryLabelShowsItsCaptionWithAnAccessKeyOfItsOwn) {
+    std::set<char> keys;
+    for (const shell::Command& command : shell::kCommands) {
+        SCOPED_TRACE(command.caption);
+        EXPECT_EQ(shell::caption_of_label(command.label), command.caption);
+        const char key = shell::access_key(command.label);
+        EXPECT_NE(key, 0);
+        EXPECT_TRUE(keys.insert(key).second) << key;
+    }
+    EXPECT_EQ(shell::access_key("Store Tree"), 0);
+    EXPECT_EQ(shell::access_key("Sc&An"), 'a');
+}
 
 } // namespace
 } // namespace arborin

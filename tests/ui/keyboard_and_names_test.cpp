@@ -160,6 +160,38 @@ TEST(Keyboard, EnterPressesTheFocusedButtonAndF1ShowsHelp) {
     EXPECT_EQ(rig.report(), view::kHelpText);
 }
 
+// Alt and a button's underlined letter press it from anywhere in the window, as a click does.
+TEST(Keyboard, AltAndTheUnderlinedLetterPressEachButton) {
+    struct Case {
+        const char* button;
+        Qt::Key key;
+        const char* asks; // the first box the command opens; null when it opens none
+    };
+    const std::vector<Case> cases{{"Command1", Qt::Key_S, "O.K to CREATE archive"},
+                                  {"Command2", Qt::Key_Y, "O.K to STORE ini files"},
+                                  {"Command5", Qt::Key_H, nullptr}};
+    WindowRig rig;
+    ASSERT_NO_FATAL_FAILURE(show_tree_opened(rig));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_NO_FATAL_FAILURE(activate(rig));
+        rig.window->engine().surface().replace_report("before");
+        BoxAnswerer answerer({BoxAction::Cancel, BoxAction::Cancel});
+        QTest::keyClick(rig.dir1(), c.key, Qt::AltModifier);
+        // The button shows itself pressed for a moment before it clicks.
+        if (c.asks != nullptr) {
+            ASSERT_TRUE(QTest::qWaitFor([&answerer] { return !answerer.seen.empty(); }));
+            EXPECT_EQ(answerer.seen[0].text, c.asks);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&rig] { return rig.report() == view::kHelpText; }));
+            EXPECT_TRUE(answerer.seen.empty());
+        }
+    }
+    // ScanTree and Scan system have theirs too: the button carries it.
+    EXPECT_EQ(rig.button("Command4")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    EXPECT_EQ(rig.button("Command3")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+}
+
 TEST(Keyboard, CtrlQClosesButNotWhileACommandRuns) {
     WindowRig rig;
     ASSERT_NO_FATAL_FAILURE(show_tree_opened(rig));
@@ -193,6 +225,11 @@ TEST(MainWindow, TooltipsNameWhatEachCommandActsOnAndWhatTheLightMeans) {
     make_tree(rig.data + "/tree", {"a.txt", "sub/"});
     rig.show();
     EXPECT_TRUE(tooltip_shown(rig.button("Command1")).startsWith("Double-click a directory first"));
+    // The yellow light the window opens with tells no work: no command has run yet.
+    const auto* yellow = rig.control<QLabel>("Image2");
+    EXPECT_TRUE(yellow->toolTip().startsWith("Yellow: no command has run yet"))
+        << yellow->toolTip().toStdString();
+    EXPECT_EQ(yellow->accessibleDescription(), yellow->toolTip());
 
     rig.double_click_dir1("tree");
     const std::string tree = rig.data + "/tree";
@@ -220,8 +257,43 @@ TEST(MainWindow, TooltipsNameWhatEachCommandActsOnAndWhatTheLightMeans) {
         EXPECT_TRUE(light->toolTip().startsWith(
             QString(colour).replace(0, 1, QString(colour[0]).toUpper())));
     }
+    EXPECT_TRUE(yellow->toolTip().startsWith("Yellow: work is under way"))
+        << yellow->toolTip().toStdString();
     EXPECT_EQ(rig.dir1()->accessibleName(), "Directories");
     EXPECT_EQ(rig.control<QListView>("File1")->accessibleName(), "Files");
+}
+
+// Whether any pixel of the widget's rectangle, as drawn, has this colour.
+bool shows_colour(QWidget& widget, const QRect& area, const QColor& colour) {
+    const QImage image = widget.grab(area).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The highlighted directory is the one a check acts on: under a theme that pales the
+// selection of a list without the focus, it still shows in the active highlight.
+TEST(Dir1, TheHighlightedRowShowsClearlyWhenTheFocusIsElsewhere) {
+    QPalette pale = QApplication::palette();
+    const QColor strong(61, 174, 233);
+    pale.setColor(QPalette::Active, QPalette::Highlight, strong);
+    pale.setColor(QPalette::Inactive, QPalette::Highlight, QColor(230, 240, 248));
+    const ScopedPalette theme(pale);
+    WindowRig rig;
+    make_tree(rig.data + "/tree", {"a.txt"});
+    rig.show();
+    rig.double_click_dir1("tree");
+    rig.button("Command1")->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(rig.dir1()->hasFocus());
+    const QRect row = rig.dir1()->visualRect(rig.dir1()->currentIndex());
+    ASSERT_TRUE(row.isValid());
+    EXPECT_TRUE(shows_colour(*rig.dir1()->viewport(), row, strong));
 }
 
 TEST(Dir1, AFolderDroppedOnItOpensAsIfDoubleClicked) {

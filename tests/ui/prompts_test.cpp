@@ -1,7 +1,10 @@
 #include "core/engine.h"
 #include "ui/report_view.h"
+#include "ui/widget_surface.h"
 #include "window_rig.h"
 
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -51,9 +54,9 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
         ASSERT_EQ(dirs_prompt.seen.size(), 1u);
         EXPECT_EQ(dirs_prompt.seen[0].text, "O.K to delete redundant directories");
         EXPECT_EQ(dirs_prompt.seen[0].informative.toStdString(),
-                  "3 redundant directories would be deleted, with the files they hold:\n" +
-                      tree.root + "/new1\n" + tree.root + "/new2\n" + tree.root +
-                      "/new2/inner\nThey go to the Trash.");
+                  "3 redundant directories in " + tree.root +
+                      " would be deleted, with the files they hold:\nnew1\nnew2\nnew2/inner\n"
+                      "They go to the Trash.");
         EXPECT_FALSE(dirs_prompt.seen[0].place.intersects(pane));
     }
 
@@ -77,15 +80,71 @@ TEST(DeletionPrompt, StandsBesideTheReportAndTellsTheCountAndTheFirstNames) {
     EXPECT_EQ(box.text, "O.K to delete redundant files");
     const QStringList lines = box.informative.split('\n');
     ASSERT_EQ(lines.size(), 13);
-    EXPECT_EQ(lines[0], "12 redundant files would be deleted:");
-    EXPECT_EQ(lines[1].toStdString(), tree.root + "/sub/added10.txt");
-    EXPECT_EQ(lines[10].toStdString(), tree.root + "/sub/added19.txt");
+    EXPECT_EQ(lines[0].toStdString(), "12 redundant files in " + tree.root + " would be deleted:");
+    EXPECT_EQ(lines[1], "sub/added10.txt");
+    EXPECT_EQ(lines[10], "sub/added19.txt");
     EXPECT_EQ(lines[11], "... and 2 more, all listed in the report");
     EXPECT_EQ(lines[12], "They go to the Trash.");
     EXPECT_FALSE(box.place.intersects(pane));
     EXPECT_EQ(dir_at_prompt, "sub");
     EXPECT_EQ(files_at_prompt.size(), 13); // old.txt and the twelve added
     EXPECT_TRUE(files_at_prompt.contains("old.txt"));
+}
+
+// Thirteen redundant files whose paths run to some 470 characters: the prompt names the
+// checked directory once, shows each path below it with its middle left out, and stays within
+// the screen, its OK and Cancel in reach.
+TEST(DeletionPrompt, ManyLongPathsKeepTheBoxWithinTheScreen) {
+    WindowRig rig;
+    const std::string deep = "/" + std::string(200, 'd') + "/" + std::string(200, 'e');
+    const std::string tree = rig.data + "/tree";
+    make_tree(tree, {"keep.txt", deep.substr(1) + "/"});
+    rig.show();
+    rig.double_click_dir1("tree");
+    {
+        BoxAnswerer storing({BoxAction::Ok});
+        QTest::mouseClick(rig.button("Command1"), Qt::LeftButton);
+    }
+    std::vector<std::string> added;
+    for (int i = 0; i < 13; ++i) {
+        added.push_back(tree + deep + "/" + std::string(40, 'f') + std::to_string(100 + i));
+        write_file(added.back(), "x");
+    }
+    ASSERT_GE(added[0].size(), 450u);
+
+    const QRect screen = rig.window->screen()->availableGeometry();
+    QRect ok_button;
+    QRect cancel_button;
+    BoxAnswerer prompt({BoxAction::Cancel});
+    prompt.while_open = [&](const SeenBox&) {
+        QMessageBox* box = ui::open_message_box();
+        ok_button = QRect(box->button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0)),
+                          box->button(QMessageBox::Ok)->size());
+        cancel_button = QRect(box->button(QMessageBox::Cancel)->mapToGlobal(QPoint(0, 0)),
+                              box->button(QMessageBox::Cancel)->size());
+    };
+    QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
+
+    ASSERT_EQ(prompt.seen.size(), 1u) << rig.report();
+    const SeenBox& box = prompt.seen[0];
+    EXPECT_EQ(box.text, "O.K to delete redundant files");
+    EXPECT_LE(box.place.height(), screen.height());
+    EXPECT_TRUE(screen.contains(box.place)) << box.place.height() << " " << screen.height();
+    EXPECT_TRUE(screen.contains(ok_button));
+    EXPECT_TRUE(screen.contains(cancel_button));
+    const QStringList lines = box.informative.split('\n');
+    ASSERT_GE(lines.size(), 12);
+    EXPECT_TRUE(lines[0].startsWith(QString::fromStdString("13 redundant files in " + tree)));
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_LE(lines[i].size(), 100) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].startsWith("ddd")) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].contains("..."));
+    }
+    EXPECT_EQ(lines[11], "... and 3 more, all listed in the report");
+    // Every path stands whole in the report.
+    for (const std::string& path : added) {
+        EXPECT_NE(rig.report().find("redundant File " + path), std::string::npos);
+    }
 }
 
 // A tree opened, stored, and then given eighty new files: more report than the pane shows.

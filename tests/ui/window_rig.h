@@ -53,6 +53,20 @@ class BoxAnswerer {
     QTimer timer_;
 };
 
+// The application's palette replaced for the life of a test, as a desktop theme would.
+class ScopedPalette {
+  public:
+    explicit ScopedPalette(const QPalette& palette) : saved_(QApplication::palette()) {
+        QApplication::setPalette(palette);
+    }
+    ~ScopedPalette() { QApplication::setPalette(saved_); }
+    ScopedPalette(const ScopedPalette&) = delete;
+    ScopedPalette& operator=(const ScopedPalette&) = delete;
+
+  private:
+    QPalette saved_;
+};
+
 // The real window on scratch directories: "data" is the working directory (and so the data
 // directory), "sys" stands in for the system directory.
 struct WindowRig {

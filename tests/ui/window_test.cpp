@@ -68,7 +68,8 @@ TEST(MainWindow, ControlsHaveTheirDesignPlacesCaptionsAndFonts) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->geometry(), control.pixels);
         if (control.caption != nullptr) {
-            EXPECT_EQ(rig.button(control.name)->text(), control.caption);
+            // The ampersand marks the letter Alt presses the button with, shown underlined.
+            EXPECT_EQ(rig.button(control.name)->text().remove(QLatin1Char('&')), control.caption);
         }
     }
     EXPECT_EQ(rig.window->geometry(), QRect(62, 93, 442, 406));

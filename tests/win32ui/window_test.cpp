@@ -1,3 +1,4 @@
+#include "shell/command_table.h"
 #include "support/temp_tree.h"
 #include "view/help_text.h"
 #include "view/layout.h"
@@ -307,7 +308,8 @@ TEST(Win32Window, OpensWithTheManualTheYellowLightAndTheDesignLayout) {
                                       {win32ui::kCommand2, "Store system"},
                                       {win32ui::kCommand3, "Scan system"},
                                       {win32ui::kCommand5, "Help"}}) {
-        EXPECT_EQ(text_of(rig.control(id)), caption);
+        // The ampersand marks the letter Alt presses the button with, shown underlined.
+        EXPECT_EQ(shell::caption_of_label(text_of(rig.control(id))), caption);
     }
 
     RECT client{};
@@ -476,10 +478,10 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
         EXPECT_TRUE(answerer.seen[1].has_ok && answerer.seen[1].has_cancel);
         EXPECT_EQ(answerer.seen[1].icon, ::LoadIconW(nullptr, IDI_QUESTION));
         // No Recycle Bin is known here: the question says the file goes for good.
-        EXPECT_EQ(answerer.seen[1].detail,
-                  "1 redundant file would be deleted:\n" + tree +
-                      "\\sub\\new.txt\n1 of them cannot go to the Trash and will be deleted for "
-                      "good.\n(no Recycle Bin is known to Arborin)");
+        EXPECT_EQ(answerer.seen[1].detail, "1 redundant file in " + tree +
+                                               " would be deleted:\nsub\\new.txt\n1 of them cannot "
+                                               "go to the Trash and will be deleted for "
+                                               "good.\n(no Recycle Bin is known to Arborin)");
         const std::string file_report = crlf_lines({kRule, "No errors found with Dirs", "",
                                                     "redundant File " + tree + "\\sub\\new.txt",
                                                     kRule, " 1 redundant Files", ""});
