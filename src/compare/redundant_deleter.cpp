@@ -219,6 +219,13 @@ void RedundantDeleter::report_files(const std::string& dir, const ListingPtr& li
     hooks_.report(dir + " Deleted");
 }
 
+ListingPtr RedundantDeleter::listing_to_move(const std::string& dir) const {
+    if (const auto found = walk_listings_.find(dir); found != walk_listings_.end()) {
+        return found->second;
+    }
+    return read_listing(*open_.back().handle, dir);
+}
+
 bool RedundantDeleter::move_to_trash(std::string_view path, bool directory, std::string_view name,
                                      std::optional<FileIdentity> expected) {
     const auto moved = trash_->move(*open_.back().handle, name, path, expected);
@@ -262,7 +269,7 @@ void RedundantDeleter::move_directory(const std::string& dir, const MovedWhole& 
     }
     ListingPtr listing;
     try {
-        listing = read_listing(*open_.back().handle, dir);
+        listing = listing_to_move(dir);
     } catch (const FileServiceError& failure) {
         report_failure(dir, true, failure.what());
         return;
@@ -316,7 +323,7 @@ void RedundantDeleter::move_directories(const std::vector<std::string>& dirs, st
             }
             if (!group.blocked) {
                 try {
-                    group.read.emplace_back(dir, read_listing(*open_.back().handle, dir));
+                    group.read.emplace_back(dir, listing_to_move(dir));
                 } catch (const FileServiceError& failure) {
                     group.blocked = failure.what();
                 }
