@@ -237,6 +237,14 @@ bool RedundantDeleter::move_to_trash(std::string_view path, bool directory, std:
             tell_end(path, directory);
         }
         return true;
+    case TrashCan::Moved::Outcome::DeletedForGood:
+        // Never counted as moved: the last line tells only what the trash holds.
+        ++deleted_;
+        hooks_.report(std::string(path) + " went for good, not to the Trash: " + moved.reason);
+        if (!directory) {
+            tell_end(path, directory);
+        }
+        return true;
     case TrashCan::Moved::Outcome::Failed:
         report_failure(path, directory, moved.reason);
         break;
