@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace arborin {
 
@@ -213,10 +212,24 @@ void RedundantDeleter::tell_files_gone(const std::string& dir, const ListingPtr&
 }
 
 void RedundantDeleter::report_files(const std::string& dir, const ListingPtr& listing) {
+    // One buffer for every line: a directory that goes whole may hold many files.
+    std::string line;
     for (const std::string_view name : listing->files) {
-        hooks_.report(join_path(dir, name, sep_) + " Deleted");
+        line.assign(dir);
+        if (line.empty() || line.back() != sep_) {
+            line.push_back(sep_);
+        }
+        line.append(name).append(" Deleted");
+        hooks_.report(line);
     }
     hooks_.report(dir + " Deleted");
+}
+
+ListingPtr RedundantDeleter::listing_to_move(const std::string& dir) const {
+    if (const auto found = walk_listings_.find(dir); found != walk_listings_.end()) {
+        return found->second;
+    }
+    return read_listing(*open_.back().handle, dir);
 }
 
 bool RedundantDeleter::move_to_trash(std::string_view path, bool directory, std::string_view name,
@@ -226,6 +239,14 @@ bool RedundantDeleter::move_to_trash(std::string_view path, bool directory, std:
     case TrashCan::Moved::Outcome::Moved:
         ++moved_;
         // A directory's end is told once what went with it is.
+        if (!directory) {
+            tell_end(path, directory);
+        }
+        return true;
+    case TrashCan::Moved::Outcome::DeletedForGood:
+        // Never counted as moved: the last line tells only what the trash holds.
+        ++deleted_;
+        hooks_.report(std::string(path) + " went for good, not to the Trash: " + moved.reason);
         if (!directory) {
             tell_end(path, directory);
         }
@@ -262,7 +283,7 @@ void RedundantDeleter::move_directory(const std::string& dir, const MovedWhole& 
     }
     ListingPtr listing;
     try {
-        listing = read_listing(*open_.back().handle, dir);
+        listing = listing_to_move(dir);
     } catch (const FileServiceError& failure) {
         report_failure(dir, true, failure.what());
         return;
@@ -289,34 +310,37 @@ void RedundantDeleter::move_directory(const std::string& dir, const MovedWhole& 
 // directory goes: one that is no longer what the walk saw keeps the whole directory in place,
 // as it would keep it from being emptied.
 void RedundantDeleter::move_directories(const std::vector<std::string>& dirs, std::size_t count) {
-    std::unordered_set<std::string> redundant;
+    // Each directory's outermost redundant ancestor (itself when its parent stays), found in
+    // walk order, where a parent comes before its subdirectories.
+    std::unordered_map<std::string, std::string> top_of;
+    top_of.reserve(count);
+    std::vector<std::string> tops(count);
+    std::vector<bool> outermost(count, true);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!names_.same(dirs[i], root_)) {
-            redundant.insert(names_.key(dirs[i]));
+        if (names_.same(dirs[i], root_)) {
+            continue; // refused when its turn comes; what lies below it goes by itself
         }
+        std::string key = names_.key(dirs[i]);
+        const std::string_view parent = parent_path(dirs[i], style_);
+        const auto above = parent.empty() || parent.size() >= dirs[i].size()
+                               ? top_of.end()
+                               : top_of.find(names_.key(parent));
+        outermost[i] = above == top_of.end();
+        tops[i] = outermost[i] ? key : above->second;
+        top_of.insert_or_assign(std::move(key), tops[i]);
     }
-    const auto outermost = [&](std::string_view dir) {
-        for (;;) {
-            const std::string_view parent = parent_path(dir, style_);
-            if (parent.empty() || parent.size() >= dir.size() ||
-                !redundant.contains(names_.key(parent))) {
-                return names_.key(dir);
-            }
-            dir = parent;
-        }
-    };
     std::unordered_map<std::string, MovedWhole> below;
     for (std::size_t i = count; i-- > 0;) {
         const std::string& dir = dirs[i];
-        const std::string top = outermost(dir);
-        if (top != names_.key(dir)) {
+        const std::string& top = tops[i];
+        if (!outermost[i]) {
             MovedWhole& group = below[top];
             if (!group.blocked) {
                 group.blocked = reach(dir);
             }
             if (!group.blocked) {
                 try {
-                    group.read.emplace_back(dir, read_listing(*open_.back().handle, dir));
+                    group.read.emplace_back(dir, listing_to_move(dir));
                 } catch (const FileServiceError& failure) {
                     group.blocked = failure.what();
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compare/walk_listings.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/trash.h"
@@ -49,6 +50,12 @@ class RedundantDeleter {
     RedundantDeleter(const Platform& platform, std::string root, const SeenDirectories& seen,
                      Hooks hooks, TrashCan* trash = nullptr);
 
+    // The files of redundant directories as the check's walk saw them. A directory that goes
+    // whole to the trash takes its report lines from here instead of being read again (its
+    // identity and that of each redundant subdirectory are still checked); one not given is
+    // read as before.
+    void use_walk_listings(WalkListings listings) { walk_listings_ = std::move(listings); }
+
     // Deletes the first count redundant directories of a list in walk order (a directory
     // before its subdirectories), the last first.
     void delete_directories(const std::vector<std::string>& dirs, std::size_t count);
@@ -84,6 +91,9 @@ class RedundantDeleter {
     struct MovedWhole;
     void move_directory(const std::string& dir, const MovedWhole& below);
     void report_files(const std::string& dir, const ListingPtr& listing);
+    // The walk's listing of the last open directory, dir, or else a reading of it now.
+    // Throws FileServiceError.
+    ListingPtr listing_to_move(const std::string& dir) const;
     void tell_files_gone(const std::string& dir, const ListingPtr& listing) const;
     // Moves an entry of the last open directory into the trash.
     // True when it went.
@@ -104,6 +114,7 @@ class RedundantDeleter {
     std::optional<std::string> root_problem_;
     TrashCan* trash_ = nullptr;       // only one that can take the entries
     std::vector<OpenDirectory> open_; // the root first, then each one's subdirectory
+    WalkListings walk_listings_;
     bool all_deleted_ = true;
     std::size_t moved_ = 0;
     std::size_t deleted_ = 0;

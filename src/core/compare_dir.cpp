@@ -1,3 +1,4 @@
+#include "compare/walk_listings.h"
 #include "core/check_steps.h"
 #include "core/engine.h"
 #include "snapshot/snapshot_reader.h"
@@ -8,6 +9,18 @@ namespace {
 
 constexpr std::string_view kDirectoriesMissing =
     "Directories are missing , restore them or save tree again ";
+
+// The report lines of directories that go whole to the trash come from the junk file the walk
+// has just written: reading 20,000 directories again took most of such a deletion's time.
+void use_walk_listings(RedundantDeleter& deleter, const Platform& platform, const WindowState& s) {
+    try {
+        deleter.use_walk_listings(listings_from_snapshot(platform, s.junk_file, kJunkRole,
+                                                         s.redundant_list, s.redundant_count));
+    } catch (const SnapshotError&) {
+        // It was read whole a moment ago; should it fail now, the deleter reads each directory
+        // again, as it does without the walk's listings, and the same lines follow.
+    }
+}
 
 } // namespace
 
@@ -37,6 +50,9 @@ std::optional<FileDifferences> Engine::compare_dir(const SeenDirectories& seen) 
                            s.stored_list.front(), trash.get())) {
         yellow();
         RedundantDeleter deleter(platform_, s.scan_root, seen, deletion_hooks(*this), trash.get());
+        if (trash && trash->place()) {
+            use_walk_listings(deleter, platform_, s);
+        }
         deleter.delete_directories(s.redundant_list, s.redundant_count);
         tell_where_deleted(*this, deleter, trash.get());
         return_lists_to_root(*this);

@@ -27,6 +27,9 @@ class TrashCan {
             Moved,
             Failed,  // it stays where it was
             Changed, // it was no longer the entry that was checked: not taken
+            // It is gone, but not into the trash: the system deleted it for good although it
+            // was asked to keep it (the reason says so).
+            DeletedForGood,
         };
         Outcome outcome = Outcome::Moved;
         std::string reason;

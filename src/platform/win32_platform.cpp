@@ -1,8 +1,10 @@
 #include "platform/native_platform.h"
+#include "platform/recycle_bin.h"
 #include "platform/trash.h"
 #include "platform/win32_directory.h"
 #include "platform/win32_files.h"
 #include "platform/win32_io.h"
+#include "platform/win32_recycle_shell.h"
 
 #include <vector>
 
@@ -240,8 +242,8 @@ std::unique_ptr<DirectoryLock> Win32Platform::lock_directory(const std::string& 
     return win32::try_lock_directory(directory);
 }
 
-std::unique_ptr<TrashCan> Win32Platform::open_trash(const std::string&) const {
-    return std::make_unique<NoTrash>("no Recycle Bin is known to Arborin");
+std::unique_ptr<TrashCan> Win32Platform::open_trash(const std::string& directory) const {
+    return std::make_unique<RecycleBinTrash>(*this, directory, win32::make_recycle_shell());
 }
 
 std::error_code Win32Platform::create_directory(const std::string& path) const {

@@ -39,8 +39,9 @@ class Win32Platform final : public Platform {
     void remove_stale_replacements(const std::string& directory) const override;
     std::unique_ptr<DirectoryLock> lock_directory(const std::string& directory) const override;
 
-    // No Recycle Bin is used yet: every deleted entry is deleted for good, and the deletion
-    // prompt says so before anything goes.
+    // The Recycle Bin of the directory's volume, known before the deletion is offered; where
+    // there is none (a network share) or the shell cannot recycle, entries are deleted for
+    // good and the deletion prompt says so before anything goes.
     std::unique_ptr<TrashCan> open_trash(const std::string& directory) const override;
 
     std::error_code create_directory(const std::string& path) const override;

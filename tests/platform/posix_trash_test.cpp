@@ -218,6 +218,24 @@ TEST_F(HomeTrash, ANameTakenInTheTrashGivesTheNextOne) {
     EXPECT_EQ(surface.light, Light::Green);
 }
 
+// A directory that goes whole reports the files and subdirectories the check's walk saw, in
+// the report's order, without reading them again; a file added since goes with it unreported
+// and can be brought back with it.
+TEST_F(HomeTrash, ADirectoryThatGoesWholeReportsWhatTheWalkSaw) {
+    store_then_add({"a.txt"}, {"N/f.txt", "N/S/g.txt", "N/S/h.txt"});
+    surface.before_answer = [&](std::string_view) { write_file(at("N/S/late.txt"), "late"); };
+    check_with_ok();
+
+    EXPECT_FALSE(fs::exists(at("N")));
+    std::string lines;
+    for (const char* entry : {"N/S/g.txt", "N/S/h.txt", "N/S", "N/f.txt", "N"}) {
+        lines.append(at(entry)).append(" Deleted").append(kNl);
+    }
+    EXPECT_NE(surface.report.find(lines), std::string::npos) << surface.report;
+    EXPECT_EQ(surface.report.find("late.txt"), std::string::npos) << surface.report;
+    EXPECT_EQ(read_file(trash() + "/files/N/S/late.txt"), "late");
+}
+
 // A link goes as the link itself; what it points to stays where it is.
 TEST_F(HomeTrash, ALinkGoesAsALink) {
     const std::string target = scratch_root() + "/target";

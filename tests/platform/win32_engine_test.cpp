@@ -1,6 +1,7 @@
 // The engine on the Win32 platform, through the same commands as the window: what Windows
 // adds to storing a tree (names outside the legacy code page, paths past 260 characters,
 // hidden and system marks).
+#include "platform/trash.h"
 #include "platform/win32_io.h"
 #include "support/engine_rig.h"
 
@@ -9,6 +10,11 @@
 
 namespace arborin::testing {
 namespace {
+
+bool under_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
 
 void mark(const std::string& path, DWORD attributes) {
     ASSERT_TRUE(::SetFileAttributesW(native(path).c_str(), attributes)) << path;
@@ -105,6 +111,46 @@ TEST(Win32Engine, ChecksATreeEndingInAPointOrBlankAndNeverItsSibling) {
         }
         remove_exactly(*platform.open_directory(rig.scratch.str()), name);
     }
+}
+
+// A redundant file goes to the Recycle Bin where the shell takes it, and is deleted for good
+// only where the question said so beforehand. Wine's shell cannot recycle (its file operation
+// answers "not implemented", and its older call deletes for good while answering success): its
+// bin must be known as unusable before the question.
+TEST(Win32Engine, AFileGoesForGoodOnlyWhereTheQuestionSaidSo) {
+    EngineRig rig;
+    const Platform& platform = rig.platform;
+    const std::string tree = rig.scratch / "tree";
+    ASSERT_FALSE(platform.create_directory(tree));
+    put_file(platform, tree + "\\kept.txt");
+    const auto bin = platform.open_trash(tree);
+    if (under_wine()) {
+        EXPECT_FALSE(bin->place());
+        EXPECT_NE(bin->why_not().find("Recycle Bin"), std::string::npos) << bin->why_not();
+    }
+
+    Engine& engine = rig.start();
+    engine.Dir1.set_path(tree);
+    rig.surface.answers = {Answer::Ok};
+    engine.Command1_Click();
+    ASSERT_TRUE(engine.state.store_ok) << rig.surface.report;
+    put_file(platform, tree + "\\redundant.txt");
+    engine.Dir1.set_path(tree);
+    rig.surface.answers = {Answer::Ok};
+    engine.Command4_Click();
+
+    ASSERT_FALSE(rig.surface.boxes.empty());
+    const std::string& detail = rig.surface.boxes.back().detail;
+    EXPECT_FALSE(platform.file_exists(tree + "\\redundant.txt", false)) << rig.surface.report;
+    EXPECT_TRUE(platform.file_exists(tree + "\\kept.txt", false));
+    const bool recycled = rig.surface.report.find(
+                              "1 entry went to the Trash the Recycle Bin of ") != std::string::npos;
+    EXPECT_EQ(recycled, bin->place().has_value()) << rig.surface.report;
+    EXPECT_TRUE(detail.ends_with(recycled ? "\nThey go to the Trash."
+                                          : "\n1 of them cannot go to the Trash and will be "
+                                            "deleted for good.\n(" +
+                                                bin->why_not() + ")"))
+        << detail;
 }
 
 } // namespace

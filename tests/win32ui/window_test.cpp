@@ -1,3 +1,4 @@
+#include "platform/trash.h"
 #include "shell/command_table.h"
 #include "support/temp_tree.h"
 #include "view/help_text.h"
@@ -477,11 +478,15 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
         ASSERT_EQ(answerer.seen.size(), 2u);
         EXPECT_TRUE(answerer.seen[1].has_ok && answerer.seen[1].has_cancel);
         EXPECT_EQ(answerer.seen[1].icon, ::LoadIconW(nullptr, IDI_QUESTION));
-        // No Recycle Bin is known here: the question says the file goes for good.
-        EXPECT_EQ(answerer.seen[1].detail, "1 redundant file in " + tree +
-                                               " would be deleted:\nsub\\new.txt\n1 of them cannot "
-                                               "go to the Trash and will be deleted for "
-                                               "good.\n(no Recycle Bin is known to Arborin)");
+        // Where the shell cannot recycle (as under Wine) the question says the file goes for
+        // good, and why.
+        const auto bin = rig.window->engine().platform().open_trash(tree);
+        EXPECT_EQ(answerer.seen[1].detail,
+                  "1 redundant file in " + tree + " would be deleted:\nsub\\new.txt\n" +
+                      (bin->place() ? std::string("They go to the Trash.")
+                                    : "1 of them cannot go to the Trash and will be deleted for "
+                                      "good.\n(" +
+                                          bin->why_not() + ")"));
         const std::string file_report = crlf_lines({kRule, "No errors found with Dirs", "",
                                                     "redundant File " + tree + "\\sub\\new.txt",
                                                     kRule, " 1 redundant Files", ""});
