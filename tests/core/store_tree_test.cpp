@@ -350,9 +350,13 @@ TEST(StoringFlow, ReplacingAnotherDirectorysSnapshotNamesThatDirectory) {
     EXPECT_EQ(read_file(engine.state.archive_name), testing::crlf_lines({"", first, "a.txt"}));
 }
 
-// A name the snapshot cannot record makes every walk of the tree fail.
-void add_unrecordable_name(const std::string& tree) {
-    testing::write_file(fs::path(tree) / "bad\nname", "x");
+// A directory deeper than a walk may go makes every walk of the tree fail, on every platform.
+void add_too_deep_directory(const std::string& tree) {
+    fs::path deep = testing::native(tree);
+    for (int level = 0; level <= kMaxDepth; ++level) {
+        deep /= "d";
+    }
+    fs::create_directories(deep);
 }
 
 // A failed Store Tree keeps the yellow light; the report tells the failure below the line of
@@ -362,7 +366,7 @@ TEST(FailedWalk, StoreTreeStaysYellowAndTheReportSaysNothingWasStored) {
     const auto [engine, tree, archive] = store_data_tree(rig);
     ASSERT_EQ(rig.surface.light, Light::Green);
     const std::string stored = read_file(archive);
-    add_unrecordable_name(tree);
+    add_too_deep_directory(tree);
 
     rig.surface.answers = {Answer::Ok};
     EXPECT_TRUE(engine.Command1_Click());
@@ -370,7 +374,7 @@ TEST(FailedWalk, StoreTreeStaysYellowAndTheReportSaysNothingWasStored) {
     EXPECT_EQ(rig.surface.light, Light::Yellow);
     ASSERT_EQ(rig.surface.boxes.back().message, kWalkFailedText);
     const std::string cause = rig.surface.boxes.back().detail;
-    EXPECT_NE(cause.find("line break"), std::string::npos);
+    EXPECT_FALSE(cause.empty());
     EXPECT_EQ(rig.surface.report,
               "Tree stored in file " + archive + "\r\n" +
                   testing::crlf_lines(
@@ -386,7 +390,7 @@ TEST(FailedWalk, ACheckThatCannotWalkTheTreeNeverLeavesGreen) {
     const auto [engine, tree, archive] = store_data_tree(rig);
     ASSERT_TRUE(engine.Command4_Click());
     ASSERT_EQ(rig.surface.light, Light::Green) << rig.surface.report;
-    add_unrecordable_name(tree);
+    add_too_deep_directory(tree);
 
     EXPECT_TRUE(engine.Command4_Click());
 
