@@ -645,6 +645,75 @@ TEST(Win32Window, TheDrivesMenuOpensAnotherDriveWithItsRowsAndChecksIt) {
     EXPECT_EQ(checked_item(items_of(rig.window->drive_menu().get())), root);
 }
 
+// Presses keys in the first popup menu the thread opens, from a timer of its own that fires
+// inside the menu's loop, and records how many items it showed. A menu still open long after
+// is closed, so that a menu deaf to the keys fails the test instead of hanging it.
+class MenuKeys {
+  public:
+    explicit MenuKeys(std::vector<WPARAM> keys) : keys_(std::move(keys)) {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = &MenuKeys::timer_proc;
+        window_class.hInstance = ::GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"ArborinMenuKeys";
+        ::RegisterClassW(&window_class);
+        timer_window_ = ::CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                          HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
+        ::SetWindowLongPtrW(timer_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::SetTimer(timer_window_, 1, 10, nullptr);
+    }
+    ~MenuKeys() { ::DestroyWindow(timer_window_); }
+    MenuKeys(const MenuKeys&) = delete;
+    MenuKeys& operator=(const MenuKeys&) = delete;
+
+    int items_shown = -1; // -1 while no menu was seen
+
+  private:
+    static LRESULT CALLBACK timer_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_TIMER) {
+            reinterpret_cast<MenuKeys*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))->poll();
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+
+    void poll() {
+        const HWND menu = ::FindWindowW(L"#32768", nullptr);
+        if (menu == nullptr || !::IsWindowVisible(menu)) {
+            return;
+        }
+        if (items_shown < 0) {
+            const auto shown = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
+            items_shown = ::GetMenuItemCount(shown);
+            for (const WPARAM key : keys_) {
+                ::PostMessageW(menu, WM_KEYDOWN, key, 0);
+            }
+        } else if (++ticks_open_ > 500) {
+            ::EndMenu();
+        }
+    }
+
+    std::vector<WPARAM> keys_;
+    HWND timer_window_ = nullptr;
+    int ticks_open_ = 0;
+};
+
+TEST(Win32Window, TheDrivesMenuOpensFromTheKeyboardOnDir1) {
+    WindowRig rig;
+    const std::vector<std::string> drives = rig.platform->drive_roots();
+    ASSERT_FALSE(drives.empty());
+    const HWND dir1 = rig.control(win32ui::kDir1);
+    ::SetFocus(dir1);
+    MenuKeys keys({VK_DOWN, VK_RETURN}); // the first drive
+    // What Shift+F10 or the menu key sends from the focused list.
+    ::SendMessageW(rig.window->hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dir1), -1);
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+    }
+    EXPECT_EQ(keys.items_shown, static_cast<int>(drives.size()));
+    EXPECT_EQ(rig.window->engine().Dir1.path(), drives.front());
+}
+
 // What the shell hands a window when entries are dropped on it from a file manager.
 HDROP make_drop(const std::vector<std::string>& paths) {
     std::wstring names;
@@ -674,9 +743,12 @@ TEST(Win32Window, ADroppedFolderOpensAsIfDoubleClickedAndFilesAreNot) {
                        0);
     };
 
+    // Any box is answered, so that a file taken for a folder fails here instead of waiting.
+    BoxAnswerer answerer({}, rig.control(win32ui::kText1));
     drop({file});
     EXPECT_EQ(rig.window->engine().Dir1.path(), rig.data) << "a file is no folder to open";
     EXPECT_EQ(rig.report(), view::kHelpText);
+    EXPECT_EQ(answerer.lines(), std::vector<std::string>{});
 
     drop({file, tree});
     EXPECT_EQ(rig.window->engine().Dir1.path(), tree);
