@@ -262,6 +262,9 @@ class Platform {
     virtual std::optional<std::string> windows_directory() const = 0;
     // The fixed data directory used when the legacy marker file stands in the working directory.
     virtual std::string fixed_data_directory() const = 0;
+    // The roots of the drives the system has now, in the order of their letters ("C:\\", "D:\\");
+    // empty where one root holds every directory.
+    virtual std::vector<std::string> drive_roots() const { return {}; }
 
     // Whether the path names an entry that is neither hidden nor a system file: plain, files
     // only; with the directory option, directories too. An empty path names nothing. The error

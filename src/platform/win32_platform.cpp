@@ -198,6 +198,18 @@ std::string Win32Platform::fixed_data_directory() const {
     return *locations_.fixed_data_directory;
 }
 
+std::vector<std::string> Win32Platform::drive_roots() const {
+    // Only the letters: asking a drive anything more may wait for a disk or a network.
+    const DWORD drives = ::GetLogicalDrives();
+    std::vector<std::string> roots;
+    for (int letter = 0; letter < 26; ++letter) {
+        if ((drives & (DWORD{1} << letter)) != 0) {
+            roots.push_back(std::string{static_cast<char>('A' + letter)} + ":\\");
+        }
+    }
+    return roots;
+}
+
 Platform::Existence Win32Platform::test_existence(std::string_view path,
                                                   bool directory_option) const {
     if (path.empty()) {

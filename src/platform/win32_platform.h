@@ -28,6 +28,7 @@ class Win32Platform final : public Platform {
     }
     std::optional<std::string> windows_directory() const override;
     std::string fixed_data_directory() const override;
+    std::vector<std::string> drive_roots() const override;
 
     Existence test_existence(std::string_view path, bool directory_option) const override;
     std::unique_ptr<DirectoryHandle> open_directory(const std::string& path) const override;

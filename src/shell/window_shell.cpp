@@ -85,6 +85,11 @@ bool WindowShell::save_report(const std::string& path) {
     }
 }
 
+std::vector<DriveChoice> WindowShell::drives() const {
+    const Platform& platform = engine_.platform();
+    return drive_choices(platform.drive_roots(), engine_.Dir1.path(), platform.path_style());
+}
+
 std::string WindowShell::tooltip(CommandId id) const {
     return shell::tooltip(id, engine_.preview(id), syntax_);
 }

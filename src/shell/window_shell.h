@@ -4,6 +4,7 @@
 #include "core/engine.h"
 #include "core/list_watch.h"
 #include "shell/directory_rows.h"
+#include "shell/drives.h"
 #include "shell/paced_surface.h"
 #include "shell/shown_directory_reader.h"
 #include "view/display_text.h"
@@ -62,6 +63,10 @@ class WindowShell {
     // file, replacing it in one step; a failure gets an Error box. False when nothing was
     // saved.
     bool save_report(const std::string& path);
+
+    // The drives a window offers beside the directory list, the open one marked; empty where
+    // one root holds every directory. Asks the system, so only when they are to be shown.
+    std::vector<DriveChoice> drives() const;
 
     // What a click on a command would do now; asks the disk, so only when it is to be shown.
     std::string tooltip(CommandId id) const;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <stdexcept>
+#include <windowsx.h>
 
 namespace arborin::win32ui {
 
@@ -141,6 +143,8 @@ MainWindow::MainWindow(const Platform& platform, HINSTANCE instance) : instance_
     shell_->start(view::kHelpText);
     create_tooltips();
     apply_layout();
+    // A folder dropped anywhere on the window opens in Dir1.
+    ::DragAcceptFiles(window_, TRUE);
     ::SetFocus(control(kDir1));
 }
 
@@ -411,6 +415,15 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
         on_command(LOWORD(wparam), HIWORD(wparam));
         return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wparam) == control(kDir1)) {
+            show_drive_menu(lparam);
+            return 0;
+        }
+        break;
+    case WM_DROPFILES:
+        on_drop(reinterpret_cast<HDROP>(wparam));
+        return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lparam);
         if (header->code == TTN_GETDISPINFOW && shell_) {
@@ -489,6 +502,13 @@ void MainWindow::on_activate(bool active, HWND other) {
 }
 
 void MainWindow::on_command(int id, int code) {
+    const auto drive = static_cast<std::size_t>(id - kFirstDriveItem);
+    if (code == 0 && id >= kFirstDriveItem && drive < offered_drives_.size()) {
+        // Copied: opening the drive may offer other drives before it returns.
+        const std::string root = offered_drives_[drive];
+        shell_->open_directory(root);
+        return;
+    }
     if (id == kDir1) {
         const auto row = static_cast<int>(::SendMessageW(control(kDir1), LB_GETCURSEL, 0, 0));
         if (code == LBN_DBLCLK && row != LB_ERR) {
@@ -505,6 +525,67 @@ void MainWindow::on_command(int id, int code) {
         if (button == id) {
             shell_->run(command);
         }
+    }
+}
+
+MenuPtr MainWindow::drive_menu() {
+    offered_drives_.clear();
+    const std::vector<shell::DriveChoice> drives = shell_->drives();
+    if (drives.empty()) {
+        return nullptr;
+    }
+    MenuPtr menu(::CreatePopupMenu());
+    for (const shell::DriveChoice& drive : drives) {
+        const auto item = static_cast<UINT_PTR>(kFirstDriveItem) + offered_drives_.size();
+        const std::wstring text = to_wide(drive.root);
+        ::AppendMenuW(menu.get(), MF_STRING | (drive.open ? MF_CHECKED : MF_UNCHECKED), item,
+                      text.c_str());
+        offered_drives_.push_back(drive.root);
+    }
+    return menu;
+}
+
+void MainWindow::show_drive_menu(LPARAM at) {
+    if (command_running()) {
+        return;
+    }
+    const MenuPtr menu = drive_menu();
+    if (!menu) {
+        return;
+    }
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (at == -1) {
+        // From the keyboard: below the highlighted row, or at the list's corner.
+        const HWND dir1 = control(kDir1);
+        RECT row{};
+        const auto selected = ::SendMessageW(dir1, LB_GETCURSEL, 0, 0);
+        if (selected == LB_ERR ||
+            ::SendMessageW(dir1, LB_GETITEMRECT, static_cast<WPARAM>(selected),
+                           reinterpret_cast<LPARAM>(&row)) == LB_ERR) {
+            row = RECT{};
+        }
+        point = POINT{row.left, row.bottom};
+        ::ClientToScreen(dir1, &point);
+    }
+    // The chosen item comes back as WM_COMMAND once the menu has closed.
+    ::TrackPopupMenuEx(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, point.x, point.y,
+                       window_, nullptr);
+}
+
+void MainWindow::on_drop(HDROP drop) {
+    std::string folder;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count && folder.empty(); ++i) {
+        std::wstring name(::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        name.resize(::DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+        const std::string path = to_utf8(name);
+        if (engine().platform().entry_kind(path) == EntryKind::Directory) {
+            folder = path;
+        }
+    }
+    ::DragFinish(drop);
+    if (!folder.empty()) {
+        shell_->open_directory(folder);
     }
 }
 

@@ -10,7 +10,10 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <shellapi.h>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace arborin::win32ui {
 
@@ -39,6 +42,15 @@ template <typename Object> class GdiObject {
 
 using view::DpiScale;
 
+// A menu destroyed when it goes out of scope.
+struct MenuDestroyer {
+    void operator()(HMENU menu) const { ::DestroyMenu(menu); }
+};
+using MenuPtr = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+// The first command ID of the drives menu's items, one per drive offered, in order.
+inline constexpr int kFirstDriveItem = 0x4000;
+
 // The main window arborin1 on Win32 controls: it creates and places the controls, draws,
 // and turns the user's input into calls of the window shell, which owns the engine.
 class MainWindow final : private shell::ListDisplay {
@@ -66,6 +78,10 @@ class MainWindow final : private shell::ListDisplay {
     void open_directory(const std::string& path);
     // Places the controls for the window's outer size; nothing while minimised.
     void apply_layout();
+    // Dir1's context menu (a right-click, Shift+F10 or the menu key on it): the drives of
+    // the system, the open one checked; choosing one opens its root as a double-click would.
+    // Null where the system has no drives to offer.
+    MenuPtr drive_menu();
 
   private:
     static LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -85,6 +101,11 @@ class MainWindow final : private shell::ListDisplay {
     void place_window_at_design();
     void place_controls();
     void on_command(int id, int code);
+    // at: the context menu's point on the screen, or -1 from the keyboard.
+    void show_drive_menu(LPARAM at);
+    // The first folder among the dropped entries opens as if double-clicked; files are not
+    // folders to open.
+    void on_drop(HDROP drop);
     LRESULT colour_report(HDC dc) const;
     void on_activate(bool active, HWND other);
     void draw_light(const DRAWITEMSTRUCT& item) const;
@@ -111,6 +132,7 @@ class MainWindow final : private shell::ListDisplay {
     bool quit_when_destroyed_ = false;
     HWND placed_box_ = nullptr; // the last box moved beside the report
     HWND last_focus_ = nullptr; // the control that had the focus when the window went inactive
+    std::vector<std::string> offered_drives_; // the roots the drives menu last offered
 
     DpiScale scale_;
     view::WindowLayout places_ = view::design_layout();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Windows artefacts under Wine: the zip holds the program, stamped for Windows 10, the
-# installer refuses a Windows older than 10 version 1607 and installs nothing there, it installs it
-# silently with its Start-menu entry and uninstall record, the installed program starts its
-# window and ends when the window is closed, the uninstaller removes all it installed, and
-# nothing of it reaches the desktop's menus.
+# The Windows artefacts under Wine: the zip holds one folder with the program, stamped for
+# Windows 10, the console program and a README that says where the archives go; the installer
+# refuses a Windows older than 10 version 1607 and installs nothing there, it installs the
+# program silently with its Start-menu entry and uninstall record, the installed program
+# starts its window and ends when the window is closed, the uninstaller removes all it
+# installed, and nothing of it reaches the desktop's menus.
 #   windows_install_test.sh SETUP_EXE ZIP VERSION
 # Runs inside the Wine prefix that scripts/test-windows prepares (WINEPREFIX set, a
 # wineserver up).
@@ -12,6 +13,7 @@ set -euo pipefail
 setup=$1
 zip=$2
 version=$3
+readonly folder="arborin-$version"
 : "${WINEPREFIX:?needs the Wine prefix of scripts/test-windows}"
 
 fail() {
@@ -26,14 +28,25 @@ readonly unix_target="$WINEPREFIX/drive_c/Program Files/Arborin"
 readonly shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Arborin.lnk"
 
 check_zip() {
-    [[ $(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ') == "arborin-cli.exe arborin.exe " ]] ||
-        fail "the zip should hold arborin.exe and arborin-cli.exe alone"
+    local listed
+    listed=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+    [[ $listed == "$folder/ $folder/README.txt $folder/arborin-cli.exe $folder/arborin.exe " ]] ||
+        fail "the zip should hold $folder/ with arborin.exe, arborin-cli.exe and README.txt: $listed"
+    local readme
+    readme=$(unzip -p "$zip" "$folder/README.txt")
+    [[ $(grep -c $'\r$' <<<"$readme") == $(wc -l <<<"$readme") ]] ||
+        fail "README.txt should end every line with CR LF"
+    local says
+    for says in "Arborin $version" 'arborin.exe' 'arborin-cli.exe' '--data-dir' \
+        '%LOCALAPPDATA%\Arborin' 'Windows 10 version 1607'; do
+        grep -qF -- "$says" <<<"$readme" || fail "README.txt does not say $says"
+    done
 }
 
 # The program's header asks for Windows 10, so that an older Windows refuses to start it.
 check_subsystem_version() {
     local header
-    header=$(unzip -p "$zip" arborin.exe >"$work_dir/arborin.exe" &&
+    header=$(unzip -p "$zip" "$folder/arborin.exe" >"$work_dir/arborin.exe" &&
         x86_64-w64-mingw32-objdump -p "$work_dir/arborin.exe")
     grep -qE '^MajorSubsystemVersion[[:space:]]+10$' <<<"$header" ||
         fail "arborin.exe does not ask for Windows 10: $(grep -i subsystem <<<"$header")"
@@ -56,9 +69,9 @@ install_silently() {
     rm -rf "$unix_target"
     wine "$setup" /S </dev/null
     [[ -f $unix_target/arborin.exe ]] || fail "no arborin.exe in $unix_target"
-    cmp -s <(unzip -p "$zip" arborin.exe) "$unix_target/arborin.exe" ||
+    cmp -s <(unzip -p "$zip" "$folder/arborin.exe") "$unix_target/arborin.exe" ||
         fail "the installed program is not the one in the zip"
-    cmp -s <(unzip -p "$zip" arborin-cli.exe) "$unix_target/arborin-cli.exe" ||
+    cmp -s <(unzip -p "$zip" "$folder/arborin-cli.exe") "$unix_target/arborin-cli.exe" ||
         fail "the installed command line is not the one in the zip"
     [[ -f $unix_target/uninstall.exe ]] || fail "no uninstaller"
     [[ -f $shortcut ]] || fail "no Start-menu entry"

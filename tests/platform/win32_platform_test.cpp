@@ -5,6 +5,7 @@
 #include "support/temp_tree.h"
 
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 #include <tuple>
@@ -117,6 +118,25 @@ TEST(Win32Platform, FindsItsDirectories) {
     PlatformLocations locations;
     locations.windows_directory = dir / "gone";
     EXPECT_FALSE(Win32Platform(locations).windows_directory());
+}
+
+// The drives the window offers: roots in the order of their letters, the working directory's
+// among them, each one a directory the platform opens.
+TEST(Win32Platform, ListsTheRootsOfItsDrives) {
+    const NativePlatform platform;
+    const std::vector<std::string> roots = platform.drive_roots();
+    ASSERT_FALSE(roots.empty());
+    EXPECT_TRUE(std::is_sorted(roots.begin(), roots.end()));
+    for (const std::string& root : roots) {
+        EXPECT_TRUE(is_root_path(root, platform.path_style())) << root;
+        EXPECT_EQ(root.size(), 3U) << root;
+        EXPECT_TRUE(root[0] >= 'A' && root[0] <= 'Z') << root;
+    }
+    const std::string working = platform.current_directory();
+    ASSERT_GE(working.size(), 3U);
+    const std::string working_root{static_cast<char>(std::toupper(working[0])), ':', '\\'};
+    EXPECT_NE(std::find(roots.begin(), roots.end(), working_root), roots.end()) << working;
+    EXPECT_NO_THROW(platform.open_directory(working_root));
 }
 
 // What a listing tells: the hidden mark hides, the system mark makes a file a system entry

@@ -7,10 +7,13 @@
 #include "win32ui/pictures.h"
 #include "win32ui/wide_text.h"
 
+#include <algorithm>
 #include <commctrl.h>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <string>
 #include <vector>
 
@@ -584,6 +587,182 @@ TEST(Win32Window, CloseAndOtherCommandsAreRefusedWhileACommandRuns) {
     const HWND window = rig.window->hwnd();
     ::SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(window));
+}
+
+// What the drives menu offers: each item's text, checked or not, and its command ID.
+struct MenuItem {
+    std::string text;
+    bool checked = false;
+    UINT id = 0;
+};
+
+std::vector<MenuItem> items_of(HMENU menu) {
+    std::vector<MenuItem> items;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        wchar_t text[64]{};
+        ::GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        items.push_back(
+            {to_utf8(text),
+             (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0,
+             ::GetMenuItemID(menu, i)});
+    }
+    return items;
+}
+
+std::string checked_item(const std::vector<MenuItem>& items) {
+    std::string checked;
+    for (const MenuItem& item : items) {
+        checked += item.checked ? item.text : "";
+    }
+    return checked;
+}
+
+TEST(Win32Window, TheDrivesMenuOpensAnotherDriveWithItsRowsAndChecksIt) {
+    WindowRig rig;
+    const std::vector<std::string> drives = rig.platform->drive_roots();
+    ASSERT_FALSE(drives.empty()) << "every Windows has a drive";
+    const std::string start_drive = rig.data.substr(0, 3);
+
+    std::vector<MenuItem> items = items_of(rig.window->drive_menu().get());
+    std::vector<std::string> texts;
+    for (const MenuItem& item : items) {
+        texts.push_back(item.text);
+    }
+    EXPECT_EQ(texts, drives);
+    EXPECT_EQ(checked_item(items), start_drive);
+
+    const auto other = std::find_if(items.begin(), items.end(),
+                                    [](const MenuItem& item) { return !item.checked; });
+    if (other == items.end()) {
+        GTEST_SKIP() << "the system has one drive only";
+    }
+    const std::string root = other->text;
+    // A chosen item reaches the window as the menu's command.
+    ::SendMessageW(rig.window->hwnd(), WM_COMMAND, MAKEWPARAM(other->id, 0), 0);
+
+    EXPECT_EQ(rig.window->engine().Dir1.path(), root);
+    const std::vector<std::string> rows = rows_of(rig.control(win32ui::kDir1));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front(), root) << "the root's row, then its subdirectories one step in";
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].substr(0, 3), "   ") << rows[i];
+        EXPECT_NE(rows[i][3], ' ') << rows[i];
+    }
+    EXPECT_EQ(::SendMessageW(rig.control(win32ui::kDir1), LB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(checked_item(items_of(rig.window->drive_menu().get())), root);
+}
+
+// Presses keys in the first popup menu the thread opens, from a timer of its own that fires
+// inside the menu's loop, and records how many items it showed. A menu still open long after
+// is closed, so that a menu deaf to the keys fails the test instead of hanging it.
+class MenuKeys {
+  public:
+    explicit MenuKeys(std::vector<WPARAM> keys) : keys_(std::move(keys)) {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = &MenuKeys::timer_proc;
+        window_class.hInstance = ::GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"ArborinMenuKeys";
+        ::RegisterClassW(&window_class);
+        timer_window_ = ::CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                          HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
+        ::SetWindowLongPtrW(timer_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::SetTimer(timer_window_, 1, 10, nullptr);
+    }
+    ~MenuKeys() { ::DestroyWindow(timer_window_); }
+    MenuKeys(const MenuKeys&) = delete;
+    MenuKeys& operator=(const MenuKeys&) = delete;
+
+    int items_shown = -1; // -1 while no menu was seen
+
+  private:
+    static LRESULT CALLBACK timer_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_TIMER) {
+            reinterpret_cast<MenuKeys*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))->poll();
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+
+    void poll() {
+        const HWND menu = ::FindWindowW(L"#32768", nullptr);
+        if (menu == nullptr || !::IsWindowVisible(menu)) {
+            return;
+        }
+        if (items_shown < 0) {
+            const auto shown = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
+            items_shown = ::GetMenuItemCount(shown);
+            for (const WPARAM key : keys_) {
+                ::PostMessageW(menu, WM_KEYDOWN, key, 0);
+            }
+        } else if (++ticks_open_ > 500) {
+            ::EndMenu();
+        }
+    }
+
+    std::vector<WPARAM> keys_;
+    HWND timer_window_ = nullptr;
+    int ticks_open_ = 0;
+};
+
+TEST(Win32Window, TheDrivesMenuOpensFromTheKeyboardOnDir1) {
+    WindowRig rig;
+    const std::vector<std::string> drives = rig.platform->drive_roots();
+    ASSERT_FALSE(drives.empty());
+    const HWND dir1 = rig.control(win32ui::kDir1);
+    ::SetFocus(dir1);
+    MenuKeys keys({VK_DOWN, VK_RETURN}); // the first drive
+    // What Shift+F10 or the menu key sends from the focused list.
+    ::SendMessageW(rig.window->hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(dir1), -1);
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+    }
+    EXPECT_EQ(keys.items_shown, static_cast<int>(drives.size()));
+    EXPECT_EQ(rig.window->engine().Dir1.path(), drives.front());
+}
+
+// What the shell hands a window when entries are dropped on it from a file manager.
+HDROP make_drop(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) {
+        names += to_wide(path);
+        names += L'\0';
+    }
+    names += L'\0';
+    const std::size_t bytes = names.size() * sizeof(wchar_t);
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+    auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), bytes);
+    ::GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST(Win32Window, ADroppedFolderOpensAsIfDoubleClickedAndFilesAreNot) {
+    WindowRig rig;
+    const std::string tree = rig.data + "\\tree";
+    make_tree(native(tree), {"sub/", "a.txt"});
+    const std::string file = tree + "\\a.txt";
+    const auto drop = [&rig](const std::vector<std::string>& paths) {
+        // The window frees the drop, as a real one.
+        ::SendMessageW(rig.window->hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(make_drop(paths)),
+                       0);
+    };
+
+    // Any box is answered, so that a file taken for a folder fails here instead of waiting.
+    BoxAnswerer answerer({}, rig.control(win32ui::kText1));
+    drop({file});
+    EXPECT_EQ(rig.window->engine().Dir1.path(), rig.data) << "a file is no folder to open";
+    EXPECT_EQ(rig.report(), view::kHelpText);
+    EXPECT_EQ(answerer.lines(), std::vector<std::string>{});
+
+    drop({file, tree});
+    EXPECT_EQ(rig.window->engine().Dir1.path(), tree);
+    EXPECT_EQ(rig.report(), "archive " + rig.window->engine().state.archive_name + " Not found !");
+    EXPECT_EQ(rig.light(), "red");
+    EXPECT_EQ(rows_of(rig.control(win32ui::kFile1)), std::vector<std::string>{"a.txt"});
+    EXPECT_GE(rig.dir1_row("sub"), 0);
 }
 
 } // namespace
