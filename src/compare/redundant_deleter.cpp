@@ -153,13 +153,25 @@ std::optional<std::string> RedundantDeleter::reach(std::string_view asked) {
     return std::nullopt;
 }
 
-void RedundantDeleter::delete_directory(const std::string& dir) {
+bool RedundantDeleter::passed_over(const std::string& dir,
+                                   const std::optional<std::string>& blocked) {
     if (names_.same(dir, root_)) {
         pass_over(dir, true, "it is the checked directory itself");
-        return;
+        return true;
+    }
+    if (blocked) {
+        pass_over(dir, true, *blocked);
+        return true;
     }
     if (auto why = reach(dir)) {
         pass_over(dir, true, *why);
+        return true;
+    }
+    return false;
+}
+
+void RedundantDeleter::delete_directory(const std::string& dir) {
+    if (passed_over(dir)) {
         return;
     }
     ListingPtr listing;
@@ -269,16 +281,7 @@ struct RedundantDeleter::MovedWhole {
 };
 
 void RedundantDeleter::move_directory(const std::string& dir, const MovedWhole& below) {
-    if (names_.same(dir, root_)) {
-        pass_over(dir, true, "it is the checked directory itself");
-        return;
-    }
-    if (below.blocked) {
-        pass_over(dir, true, *below.blocked);
-        return;
-    }
-    if (auto why = reach(dir)) {
-        pass_over(dir, true, *why);
+    if (passed_over(dir, below.blocked)) {
         return;
     }
     ListingPtr listing;

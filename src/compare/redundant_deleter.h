@@ -80,6 +80,9 @@ class RedundantDeleter {
     // Opens the directories down to dir, reusing those already open on the way; afterwards
     // the last open directory is dir. The reason when that is not possible.
     std::optional<std::string> reach(std::string_view dir);
+    // True, after its line, when a directory is not to be deleted: the checked directory
+    // itself, kept by what lies below it, or no longer the one the walk saw.
+    bool passed_over(const std::string& dir, const std::optional<std::string>& blocked = {});
     std::optional<std::string> open_root();
     std::optional<std::string> open_below(const std::string& step, std::string_view name);
     // The part of dir below the checked directory (empty for the checked directory itself);

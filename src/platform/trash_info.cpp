@@ -1,3 +1,4 @@
+#include "platform/hex_digits.h"
 #include "platform/trash.h"
 
 namespace arborin {
@@ -10,23 +11,9 @@ bool unreserved(unsigned char c) {
            std::string_view("-_.~!*'()/").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 } // namespace
 
 std::string percent_encoded(std::string_view path) {
-    constexpr std::string_view hex = "0123456789ABCDEF";
     std::string text;
     text.reserve(path.size());
     for (const char c : path) {
@@ -35,8 +22,7 @@ std::string percent_encoded(std::string_view path) {
             text.push_back(c);
         } else {
             text.push_back('%');
-            text.push_back(hex[byte >> 4]);
-            text.push_back(hex[byte & 0xF]);
+            append_hex_byte(text, byte);
         }
     }
     return text;
