@@ -1,9 +1,9 @@
 #include "flow.h"
 
 #include "core/engine.h"
-#include "core/memory_surface.h"
 #include "platform/native_platform.h"
 #include "snapshot/archive.h"
+#include "support/memory_surface.h"
 
 #include <optional>
 #include <string_view>

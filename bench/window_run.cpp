@@ -2,6 +2,7 @@
 
 #include "platform/native_platform.h"
 #include "snapshot/archive.h"
+#include "support/open_message_box.h"
 #include "ui/main_window.h"
 #include "ui/report_pane.h"
 #include "ui/widget_surface.h"

@@ -96,19 +96,6 @@ bool show_box(const WidgetSurface::Widgets& widgets, bool during_command, QMessa
 
 } // namespace
 
-QMessageBox* open_message_box() {
-    if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        return modal;
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible()) {
-            return box;
-        }
-    }
-    return nullptr;
-}
-
 WidgetSurface::WidgetSurface(const Widgets& widgets)
     : widgets_(widgets), pane_(*widgets.report, pacer().report()) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/engine.h"
-#include "core/memory_surface.h"
+#include "support/memory_surface.h"
 #include "support/temp_tree.h"
 
 #include <functional>

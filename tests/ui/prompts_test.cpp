@@ -1,4 +1,5 @@
 #include "core/engine.h"
+#include "support/open_message_box.h"
 #include "ui/report_view.h"
 #include "ui/widget_surface.h"
 #include "window_rig.h"

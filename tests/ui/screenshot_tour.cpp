@@ -4,6 +4,7 @@
 // Usage: arborin_screenshot_tour SCRATCH_DIR PROMPT_PNG WINDOW_PNG
 
 #include "platform/native_platform.h"
+#include "support/open_message_box.h"
 #include "ui/main_window.h"
 #include "ui/widget_surface.h"
 

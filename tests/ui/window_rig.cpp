@@ -1,5 +1,6 @@
 #include "window_rig.h"
 
+#include "support/open_message_box.h"
 #include "ui/widget_surface.h"
 
 #include <QAbstractButton>

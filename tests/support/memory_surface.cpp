@@ -1,4 +1,4 @@
-#include "core/memory_surface.h"
+#include "support/memory_surface.h"
 
 namespace arborin {
 
