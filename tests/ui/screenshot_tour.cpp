@@ -30,10 +30,12 @@ void make_file(const fs::path& path) {
     std::ofstream(path) << "x";
 }
 
-// The screen under a rectangle, with a margin, as a picture file.
-bool save_screen(const QRect& area, const QString& file) {
+// The screen under a rectangle, with a margin, as a picture file. The window alone is taken
+// without one: around it the virtual screen is bare black.
+bool save_screen(const QRect& area, const QString& file, int margin = 12) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect shot = area.adjusted(-12, -12, 12, 12).intersected(screen->geometry());
+    const QRect shot =
+        area.adjusted(-margin, -margin, margin, margin).intersected(screen->geometry());
     return screen->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height()).save(file);
 }
 
@@ -133,7 +135,7 @@ int main(int argc, char* argv[]) {
 
     QTest::qWait(500);
     const bool ok =
-        script.ok() && save_screen(window.frameGeometry(), QString::fromLocal8Bit(argv[3]));
+        script.ok() && save_screen(window.frameGeometry(), QString::fromLocal8Bit(argv[3]), 0);
     if (!ok) {
         std::cerr << "a box did not appear or a screenshot could not be saved\n";
     }
