@@ -1,12 +1,11 @@
 #include "cli/json_line.h"
 
+#include "platform/hex_digits.h"
 #include "platform/utf8.h"
 
 namespace arborin::cli {
 
 namespace {
-
-constexpr std::string_view kHex = "0123456789ABCDEF";
 
 void append_escaped(std::string& out, std::string_view text) {
     out.push_back('"');
@@ -17,8 +16,7 @@ void append_escaped(std::string& out, std::string_view text) {
             out.push_back(c);
         } else if (byte < 0x20) {
             out.append("\\u00");
-            out.push_back(kHex[byte >> 4U]);
-            out.push_back(kHex[byte & 0xFU]);
+            append_hex_byte(out, byte);
         } else {
             out.push_back(c);
         }
@@ -35,8 +33,7 @@ std::string percent_encoded(std::string_view bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte > 0x7E || c == '%') {
             out.push_back('%');
-            out.push_back(kHex[byte >> 4U]);
-            out.push_back(kHex[byte & 0xFU]);
+            append_hex_byte(out, byte);
         } else {
             out.push_back(c);
         }

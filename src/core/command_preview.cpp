@@ -30,7 +30,6 @@ CommandPreview Engine::system_preview(bool checking) const {
             archive.empty() ? CommandPreview::Held::NoDirectoryOpened : CommandPreview::Held::None;
         preview.runs = true;
     }
-    preview.keeps_ini = preview.runs;
     preview.ini_store = s.ini_store;
     return preview;
 }

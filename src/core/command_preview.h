@@ -29,7 +29,6 @@ struct CommandPreview {
 
     bool runs = false;       // the click does something at all
     bool walks = false;      // it stores or checks a tree (after its question)
-    bool keeps_ini = false;  // a system command: it offers to copy the ini files
     Held held = Held::None;  // why it does not run or does not walk
     std::string directory;   // the tree stored or checked
     std::string archive;     // that tree's archive

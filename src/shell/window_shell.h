@@ -75,9 +75,6 @@ class WindowShell {
     Engine& engine() { return engine_; }
     const Engine& engine() const { return engine_; }
     const DirectoryRows& rows() const { return rows_; }
-    // How the platform's names are shown.
-    view::NameSyntax name_syntax() const { return syntax_; }
-    std::string shown(std::string_view bytes) const { return view::display_text(bytes, syntax_); }
 
   private:
     bool run_command(const std::function<void(Engine&)>& command);

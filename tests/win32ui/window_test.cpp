@@ -58,6 +58,38 @@ struct SeenBox {
     std::string report; // the report pane's text while the box was open
 };
 
+// Calls poll every 10 ms from a message-only window of its own, so that it runs inside any
+// modal loop the thread enters (a box's, a menu's).
+class PollingTimer {
+  public:
+    explicit PollingTimer(std::function<void()> poll) : poll_(std::move(poll)) {
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = &PollingTimer::timer_proc;
+        window_class.hInstance = ::GetModuleHandleW(nullptr);
+        window_class.lpszClassName = L"ArborinPollingTimer";
+        ::RegisterClassW(&window_class);
+        window_ = ::CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                    nullptr, window_class.hInstance, nullptr);
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ::SetTimer(window_, 1, 10, nullptr);
+    }
+    ~PollingTimer() { ::DestroyWindow(window_); }
+    PollingTimer(const PollingTimer&) = delete;
+    PollingTimer& operator=(const PollingTimer&) = delete;
+
+  private:
+    static LRESULT CALLBACK timer_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_TIMER) {
+            reinterpret_cast<PollingTimer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))->poll_();
+            return 0;
+        }
+        return ::DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+
+    std::function<void()> poll_;
+    HWND window_ = nullptr;
+};
+
 enum class BoxAction { Ok, Cancel };
 
 // Answers every message box the thread opens, from a script, and records what each showed.
@@ -65,18 +97,7 @@ enum class BoxAction { Ok, Cancel };
 class BoxAnswerer {
   public:
     BoxAnswerer(std::deque<BoxAction> script, HWND report)
-        : script_(std::move(script)), report_(report) {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = &BoxAnswerer::timer_proc;
-        window_class.hInstance = ::GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"ArborinBoxAnswerer";
-        ::RegisterClassW(&window_class);
-        timer_window_ = ::CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0,
-                                          HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
-        ::SetWindowLongPtrW(timer_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        ::SetTimer(timer_window_, 1, 10, nullptr);
-    }
-    ~BoxAnswerer() { ::DestroyWindow(timer_window_); }
+        : script_(std::move(script)), report_(report) {}
     BoxAnswerer(const BoxAnswerer&) = delete;
     BoxAnswerer& operator=(const BoxAnswerer&) = delete;
 
@@ -93,14 +114,6 @@ class BoxAnswerer {
     }
 
   private:
-    static LRESULT CALLBACK timer_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-        if (message == WM_TIMER) {
-            reinterpret_cast<BoxAnswerer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))->poll();
-            return 0;
-        }
-        return ::DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-
     static BOOL CALLBACK find_box(HWND window, LPARAM found) {
         wchar_t name[16]{};
         ::GetClassNameW(window, name, 16);
@@ -168,8 +181,8 @@ class BoxAnswerer {
 
     std::deque<BoxAction> script_;
     HWND report_;
-    HWND timer_window_ = nullptr;
     bool answering_ = false;
+    PollingTimer timer_{[this] { poll(); }}; // last: it stops before the rest goes
 };
 
 // The real window on scratch directories: "data" is the working directory (and so the data
@@ -657,32 +670,13 @@ TEST(Win32Window, TheDrivesMenuOpensAnotherDriveWithItsRowsAndChecksIt) {
 // is closed, so that a menu deaf to the keys fails the test instead of hanging it.
 class MenuKeys {
   public:
-    explicit MenuKeys(std::vector<WPARAM> keys) : keys_(std::move(keys)) {
-        WNDCLASSW window_class{};
-        window_class.lpfnWndProc = &MenuKeys::timer_proc;
-        window_class.hInstance = ::GetModuleHandleW(nullptr);
-        window_class.lpszClassName = L"ArborinMenuKeys";
-        ::RegisterClassW(&window_class);
-        timer_window_ = ::CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0,
-                                          HWND_MESSAGE, nullptr, window_class.hInstance, nullptr);
-        ::SetWindowLongPtrW(timer_window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        ::SetTimer(timer_window_, 1, 10, nullptr);
-    }
-    ~MenuKeys() { ::DestroyWindow(timer_window_); }
+    explicit MenuKeys(std::vector<WPARAM> keys) : keys_(std::move(keys)) {}
     MenuKeys(const MenuKeys&) = delete;
     MenuKeys& operator=(const MenuKeys&) = delete;
 
     int items_shown = -1; // -1 while no menu was seen
 
   private:
-    static LRESULT CALLBACK timer_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-        if (message == WM_TIMER) {
-            reinterpret_cast<MenuKeys*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA))->poll();
-            return 0;
-        }
-        return ::DefWindowProcW(hwnd, message, wparam, lparam);
-    }
-
     void poll() {
         const HWND menu = ::FindWindowW(L"#32768", nullptr);
         if (menu == nullptr || !::IsWindowVisible(menu)) {
@@ -700,8 +694,8 @@ class MenuKeys {
     }
 
     std::vector<WPARAM> keys_;
-    HWND timer_window_ = nullptr;
     int ticks_open_ = 0;
+    PollingTimer timer_{[this] { poll(); }}; // last: it stops before the rest goes
 };
 
 TEST(Win32Window, TheDrivesMenuOpensFromTheKeyboardOnDir1) {
