@@ -116,7 +116,9 @@ class Engine {
     void reset_progress();
 
     class StoringVisitor;
-    StoreOutcome store_tree_recording(SeenDirectories* seen, Durability durability);
+    // A walk that fails shows the light "failed" (when given) before its Error box.
+    StoreOutcome store_tree_recording(SeenDirectories* seen, Durability durability,
+                                      std::optional<Light> failed);
     // The line for a file that stands in place but that the system could not confirm durable.
     static std::string replaced_unconfirmed(const std::string& what, const std::error_code& cause);
     std::optional<FileIdentity> data_directory_identity() const;
@@ -158,6 +160,7 @@ class Engine {
     IniPhase restore_ini_files();
     void finish_ini_phase(const IniPhase& phase);
     void report_ini_phase(const IniPhase& phase);
+    void keep_ini_phase_in_report(const IniPhase& phase);
     void copy_listed_files(const std::string& destination, IniPhase& phase);
     bool moving_lists(const std::function<bool()>& steps);
     bool system_directory_known();

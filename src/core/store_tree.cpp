@@ -128,13 +128,16 @@ std::optional<FileIdentity> Engine::data_directory_identity() const {
 }
 
 Engine::StoreOutcome Engine::store_tree() {
-    return store_tree_recording(nullptr, Durability::Lasting);
+    // A failed store keeps the light its command lit: the report says that nothing was stored.
+    return store_tree_recording(nullptr, Durability::Lasting, std::nullopt);
 }
 
 std::optional<SeenDirectories> Engine::store_tree_seeing() {
     SeenDirectories seen;
     // The check's junk file is read back at once and written anew by the next check.
-    if (!store_tree_recording(&seen, Durability::Scratch).stored) {
+    // A check that could not walk the tree found nothing: whatever the light showed before,
+    // it must not stay green.
+    if (!store_tree_recording(&seen, Durability::Scratch, Light::Red).stored) {
         return std::nullopt;
     }
     return seen;
@@ -143,7 +146,8 @@ std::optional<SeenDirectories> Engine::store_tree_seeing() {
 // Walks the tree under Dir1's open directory, moving both lists from directory to directory,
 // and writes one block per directory into target_file. The target is replaced only when the
 // walk has succeeded: a walk that fails or is killed leaves it as it was.
-Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durability durability) {
+Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durability durability,
+                                                  std::optional<Light> failed) {
     auto& s = state;
     s.store_ok = true;
     const FlagScope walking(s.busy);
@@ -168,17 +172,19 @@ Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durabil
         surface_.set_progress_value(0);
     } catch (const std::exception& failure) {
         // The unfinished snapshot's scratch file is gone with the writer; the target is
-        // untouched. No work goes on: the bar is empty while the box and the report tell the
-        // cause. The light is the caller's to set.
+        // untouched. No work goes on: the bar is empty, and the lists are back on the start
+        // directory, so that neither the box nor anything that follows can take the directory
+        // where the walk stopped for the one the user chose.
         s.store_ok = false;
         surface_.set_progress_value(0);
-        tell_error(std::string(kWalkFailedText), failure.what());
-        // The lists go back to the start directory, so that nothing that follows can take
-        // the directory where the walk stopped for the one the user chose.
         if (start_listing) {
             Dir1.open(start_listing);
             File1.show(start_listing);
         }
+        if (failed) {
+            light(*failed);
+        }
+        tell_error(std::string(kWalkFailedText), failure.what());
     }
     return {s.store_ok, unconfirmed};
 }

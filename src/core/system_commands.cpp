@@ -83,6 +83,24 @@ void Engine::report_ini_phase(const IniPhase& phase) {
     }
 }
 
+// The store or check after the ini phase rewrites the report when it gets that far: what the
+// phase told is then added again at the report's end, so that a file not copied is not left
+// to its box alone.
+void Engine::keep_ini_phase_in_report(const IniPhase& phase) {
+    std::vector<std::string> lines = phase.notes;
+    lines.insert(lines.end(), phase.problems.begin(), phase.problems.end());
+    if (lines.empty() || surface_.read_report().find(lines.front()) != std::string::npos) {
+        return;
+    }
+    if (!phase.problems.empty()) {
+        lines.insert(lines.begin(), std::string(kIniFilesNotCopied));
+    }
+    surface_.append_own_line(lines.front());
+    for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
+        surface_.append_line(*line);
+    }
+}
+
 bool Engine::system_directory_known() {
     if (state.win_dir.empty()) {
         tell_error(std::string(kNoSystemDirectory), {});
@@ -157,14 +175,17 @@ bool Engine::Command2_Click() {
     }
     // The ini store lies in the data directory, whose lock is ours now.
     platform_.remove_stale_replacements(state.ini_store);
-    const bool go_on = moving_lists([this] {
+    IniPhase phase;
+    const bool go_on = moving_lists([this, &phase] {
         const bool store =
             surface_.ask(Prompt::StoreIniFiles, "O.K to STORE ini files") == Answer::Ok;
-        finish_ini_phase(store ? store_ini_files() : IniPhase{});
+        phase = store ? store_ini_files() : IniPhase{};
+        finish_ini_phase(phase);
         return true;
     });
     if (go_on) {
         storing_flow();
+        keep_ini_phase_in_report(phase);
     }
     return true;
 }
@@ -179,7 +200,8 @@ bool Engine::Command3_Click() {
     }
     // The ini store lies in the data directory, whose lock is ours now.
     platform_.remove_stale_replacements(state.ini_store);
-    const bool go_on = moving_lists([this] {
+    IniPhase phase;
+    const bool go_on = moving_lists([this, &phase] {
         File1.set_pattern("*.*");
         move_lists(state.win_dir);
         if (!selection_checkable()) {
@@ -187,12 +209,14 @@ bool Engine::Command3_Click() {
         }
         const bool restore =
             surface_.ask(Prompt::RestoreIniFiles, "O.K to RESTORE ini files") == Answer::Ok;
-        finish_ini_phase(restore ? restore_ini_files() : IniPhase{});
+        phase = restore ? restore_ini_files() : IniPhase{};
+        finish_ini_phase(phase);
         return true;
     });
     if (go_on) {
         yellow();
         checking_flow_from_walk();
+        keep_ini_phase_in_report(phase);
     }
     return go_on;
 }

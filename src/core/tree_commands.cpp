@@ -2,6 +2,8 @@
 #include "snapshot/archive.h"
 #include "snapshot/snapshot_reader.h"
 
+#include <algorithm>
+
 namespace arborin {
 
 std::unique_ptr<DirectoryLock> Engine::lock_data_directory() {
@@ -134,8 +136,18 @@ void Engine::tell_redundant_kept() {
                              "redundant entries above .");
 }
 
+// The report keeps what the box tells: the message, and below it the cause line by line, as
+// the box shows them.
 void Engine::tell_error(const std::string& message, const std::string& cause) {
-    surface_.append_own_line(cause.empty() ? message : message + " " + cause);
+    surface_.append_own_line(message);
+    std::string_view rest = cause;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (end > 0) {
+            surface_.append_line(rest.substr(0, end));
+        }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
     surface_.error_box(message, cause);
 }
 
@@ -156,9 +168,6 @@ void Engine::checking_flow_from_walk() {
     s.scan_root = Dir1.path();
     const auto seen = store_tree_seeing();
     if (!seen) {
-        // A check that could not walk the tree found nothing: whatever the light showed
-        // before, it must not stay green.
-        red();
         return;
     }
     const FlagScope checking(s.busy);

@@ -464,8 +464,7 @@ TEST(CheckStart, AnArchiveThatCannotBeExaminedIsToldWithTheCause) {
     ASSERT_EQ(rig.surface.boxes.size(), 1u);
     EXPECT_EQ(rig.surface.boxes[0].message, message);
     EXPECT_EQ(rig.surface.boxes[0].detail, cause);
-    EXPECT_TRUE(rig.surface.report.ends_with(crlf_lines({message + " " + cause})))
-        << rig.surface.report;
+    EXPECT_TRUE(rig.surface.report.ends_with(crlf_lines({message, cause}))) << rig.surface.report;
     EXPECT_EQ(rig.surface.light, Light::Red);
     EXPECT_FALSE(engine.state.busy);
 

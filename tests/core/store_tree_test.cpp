@@ -375,11 +375,10 @@ TEST(FailedWalk, StoreTreeStaysYellowAndTheReportSaysNothingWasStored) {
     ASSERT_EQ(rig.surface.boxes.back().message, kWalkFailedText);
     const std::string cause = rig.surface.boxes.back().detail;
     EXPECT_FALSE(cause.empty());
-    EXPECT_EQ(rig.surface.report,
-              "Tree stored in file " + archive + "\r\n" +
-                  testing::crlf_lines(
-                      {std::string(kWalkFailedText) + " " + cause,
-                       "Nothing was stored : the archive " + archive + " is as it was ."}));
+    EXPECT_EQ(rig.surface.report, "Tree stored in file " + archive + "\r\n" +
+                                      testing::crlf_lines({std::string(kWalkFailedText), cause,
+                                                           "Nothing was stored : the archive " +
+                                                               archive + " is as it was ."}));
     EXPECT_EQ(read_file(archive), stored);
     EXPECT_EQ(rig.surface.value, 0);
 }
@@ -396,8 +395,8 @@ TEST(FailedWalk, ACheckThatCannotWalkTheTreeNeverLeavesGreen) {
 
     EXPECT_EQ(rig.surface.light, Light::Red);
     ASSERT_EQ(rig.surface.boxes.back().message, kWalkFailedText);
-    EXPECT_TRUE(rig.surface.report.ends_with(testing::crlf_lines(
-        {std::string(kWalkFailedText) + " " + rig.surface.boxes.back().detail})))
+    EXPECT_TRUE(rig.surface.report.ends_with(
+        testing::crlf_lines({std::string(kWalkFailedText), rig.surface.boxes.back().detail})))
         << rig.surface.report;
     // Only the first check reached its end.
     const auto checked = [&rig] {

@@ -134,7 +134,7 @@ TEST(StoringIniFiles, ReadsOnlyRegularFiles) {
     write_file(rig.scratch / "outside.txt", "outside");
     fs::create_symlink(rig.scratch / "outside.txt", below(rig.sys, "l.ini"));
     rig.start();
-    rig.surface.answers = {Answer::Ok, Answer::Cancel};
+    rig.surface.answers = {Answer::Ok, Answer::Ok};
     rig.engine->Command2_Click();
 
     const std::string& store = rig.engine->state.ini_store;
@@ -148,6 +148,13 @@ TEST(StoringIniFiles, ReadsOnlyRegularFiles) {
     EXPECT_NE(problems.find(below(rig.sys, "x.ini") + " is not a regular file : not copied"),
               std::string::npos)
         << problems;
+    // The stored tree's report, which replaced the pane, still ends with what was not copied.
+    const std::string& report = rig.surface.report;
+    EXPECT_TRUE(report.starts_with("Tree stored in file ")) << report;
+    EXPECT_NE(report.find("Some ini files could not be copied .\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(below(rig.sys, "l.ini") + " is a symbolic link : not copied"),
+              std::string::npos)
+        << report;
 }
 
 } // namespace

@@ -155,6 +155,11 @@ TEST(ScanSystem, AFileThatCannotBeCopiedIsReportedAndTheOthersAreCopied) {
         << rig.surface.boxes[1].detail;
     EXPECT_NE(rig.surface.report.find("redundant Dir " + below(rig.sys, "z.ini")),
               std::string::npos);
+    // The check's report keeps what the box told, at its end.
+    EXPECT_TRUE(rig.surface.report.ends_with(
+        testing::crlf_lines({"Some ini files could not be copied .",
+                             below(rig.sys, "z.ini") + " is not a regular file : not replaced"})))
+        << rig.surface.report;
     EXPECT_TRUE(fs::is_directory(below(rig.sys, "z.ini")));
 }
 

@@ -1,3 +1,4 @@
+#include "point_pictures.h"
 #include "ui/display_text.h"
 #include "ui/report_view.h"
 #include "view/help_text.h"
@@ -230,6 +231,8 @@ TEST(MainWindow, TooltipsNameWhatEachCommandActsOnAndWhatTheLightMeans) {
     EXPECT_TRUE(yellow->toolTip().startsWith("Yellow: no command has run yet"))
         << yellow->toolTip().toStdString();
     EXPECT_EQ(yellow->accessibleDescription(), yellow->toolTip());
+    show_tooltip_of(*rig.control<QLabel>("Image2"));
+    save_point_picture("4-start-up-yellow-light-tooltip", {rig.window.get()});
 
     rig.double_click_dir1("tree");
     const std::string tree = rig.data + "/tree";
@@ -294,6 +297,7 @@ TEST(Dir1, TheHighlightedRowShowsClearlyWhenTheFocusIsElsewhere) {
     const QRect row = rig.dir1()->visualRect(rig.dir1()->currentIndex());
     ASSERT_TRUE(row.isValid());
     EXPECT_TRUE(shows_colour(*rig.dir1()->viewport(), row, strong));
+    save_point_picture("4-highlighted-row-and-access-keys", {rig.window.get()});
 }
 
 TEST(Dir1, AFolderDroppedOnItOpensAsIfDoubleClicked) {

@@ -1,4 +1,5 @@
 #include "core/engine.h"
+#include "point_pictures.h"
 #include "support/open_message_box.h"
 #include "ui/report_view.h"
 #include "ui/widget_surface.h"
@@ -123,6 +124,7 @@ TEST(DeletionPrompt, ManyLongPathsKeepTheBoxWithinTheScreen) {
                           box->button(QMessageBox::Ok)->size());
         cancel_button = QRect(box->button(QMessageBox::Cancel)->mapToGlobal(QPoint(0, 0)),
                               box->button(QMessageBox::Cancel)->size());
+        save_point_picture("2-long-deletion-prompt-fits-screen", {rig.window.get(), box}, screen);
     };
     QTest::mouseClick(rig.button("Command4"), Qt::LeftButton);
 

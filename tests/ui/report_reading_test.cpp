@@ -1,3 +1,4 @@
+#include "point_pictures.h"
 #include "ui/display_text.h"
 #include "ui/report_pane.h"
 #include "ui/report_view.h"
@@ -76,6 +77,7 @@ TEST(ReportColours, TheReportIsDarkOnGreyUnderADarkTheme) {
     }
     // What is drawn: the text box's viewport shows the manual in dark letters.
     EXPECT_GE(contrast(darkest_pixel(*editor.viewport()), QColor(192, 192, 192)), 4.5);
+    save_point_picture("3-dark-theme-report-dark-on-grey", {rig.window.get()});
 }
 
 TEST(ReportColours, TheLineViewDrawsDarkTextUnderADarkTheme) {
@@ -163,6 +165,8 @@ TEST_P(ScrollAfterAClick, CtrlEndMovesTheThumbAndDraggingTheThumbMovesTheText) {
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_GE(bar->value(), bar->maximum() - 1);
     EXPECT_NE(editor->cursorForPosition(QPoint(5, 5)).blockNumber(), 0);
+    save_point_picture((std::string("3-scroll-bar-follows-ctrl-end-") + GetParam().name).c_str(),
+                       {rig.window.get()});
 
     drag_thumb_to_top(*bar);
     EXPECT_EQ(bar->value(), 0);
@@ -210,6 +214,7 @@ TEST(ReportHelp, HelpAndF1ShowTheManualFromItsFirstLine) {
             EXPECT_TRUE(first_line_in_sight()) << clicked_into;
         }
     }
+    save_point_picture("3-help-shows-the-manual-from-its-first-line", {rig.window.get()});
 }
 
 // Screen readers read the report through the pane's text before the user enters it.

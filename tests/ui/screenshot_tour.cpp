@@ -1,7 +1,9 @@
 // Drives the real window through a check that finds differences and saves two screenshots:
 // the deletion prompt beside the report, and the window after the check. Run it on a real
 // display platform (xcb under Xvfb); tests/ui/take_screenshots.sh does that.
-// Usage: arborin_screenshot_tour SCRATCH_DIR PROMPT_PNG WINDOW_PNG
+// Usage: arborin_screenshot_tour HOME_DIR PROMPT_PNG WINDOW_PNG
+// HOME_DIR (made when absent) stands for the user's home: the tree checked and the data
+// directory lie in it, as a user's would.
 
 #include "platform/native_platform.h"
 #include "support/open_message_box.h"
@@ -91,21 +93,25 @@ class BoxScript {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     if (argc != 4) {
-        std::cerr << "usage: arborin_screenshot_tour SCRATCH_DIR PROMPT_PNG WINDOW_PNG\n";
+        std::cerr << "usage: arborin_screenshot_tour HOME_DIR PROMPT_PNG WINDOW_PNG\n";
         return 2;
     }
-    const fs::path home = fs::path(argv[1]) / "home" / "ann";
+    const fs::path home = argv[1];
     const fs::path tree = home / "Projects";
-    const fs::path data = home / "arborin";
+    const fs::path data = home / ".local" / "share" / "arborin";
+    const fs::path unseen = home / ".tour"; // stands in for the system's folders
     for (const char* file : {"notes.txt", "todo.txt", "garden/plan.txt", "garden/seeds.csv",
                              "letters/bank.txt", "letters/school.txt", "photos/summer.jpg"}) {
         make_file(tree / file);
     }
     fs::create_directories(data);
     arborin::PlatformLocations locations;
+    // As the menu starts it: the archives in the data directory, the lists in the home.
     locations.working_directory = data.string();
-    locations.windows_directory = (fs::path(argv[1]) / "etc").string();
-    locations.fixed_data_directory = (fs::path(argv[1]) / "opt").string();
+    locations.list_directory = home.string();
+    locations.windows_directory = (unseen / "etc").string();
+    locations.fixed_data_directory = (unseen / "opt").string();
+    locations.data_home = (unseen / "xdg").string();
     fs::create_directories(*locations.windows_directory);
     const arborin::NativePlatform platform(locations);
 

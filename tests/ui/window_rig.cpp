@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace arborin::testing {
@@ -48,12 +49,21 @@ void BoxAnswerer::poll() {
         action = script_.front();
         script_.pop_front();
     }
+    const auto press = [box](QMessageBox::StandardButton which) {
+        if (QAbstractButton* button = box->button(which)) {
+            button->click();
+        } else {
+            ADD_FAILURE() << "the box \"" << box->text().toStdString()
+                          << "\" has no button to press for the script";
+            box->close();
+        }
+    };
     switch (action) {
     case BoxAction::Ok:
-        box->button(QMessageBox::Ok)->click();
+        press(QMessageBox::Ok);
         break;
     case BoxAction::Cancel:
-        box->button(QMessageBox::Cancel)->click();
+        press(QMessageBox::Cancel);
         break;
     case BoxAction::Enter:
         QTest::keyClick(box, Qt::Key_Return);
