@@ -3,6 +3,7 @@
 #include "view/help_text.h"
 #include "view/layout.h"
 #include "win32ui/pictures.h"
+#include "win32ui/window_pictures.h"
 #include "win32ui/window_rig.h"
 
 #include <algorithm>
@@ -211,7 +212,12 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
         make_tree(native(tree), {"a.txt", "sub/c.txt"});
         BoxAnswerer answerer({BoxAction::Ok, answer}, rig.control(win32ui::kText1));
         std::vector<std::string> lights_while_asked;
-        answerer.while_open = [&](const SeenBox&) { lights_while_asked.push_back(rig.light()); };
+        answerer.while_open = [&](const SeenBox& box) {
+            lights_while_asked.push_back(rig.light());
+            if (!ok && box.message == "O.K to delete redundant files") {
+                save_picture("1-deletion-prompt-before-cancel", {rig.window->hwnd(), box.window});
+            }
+        };
         rig.come_back();
         rig.double_click_dir1("tree");
         const std::string archive = rig.window->engine().state.archive_name;
@@ -259,6 +265,9 @@ TEST(Win32Window, StoreTreeThenACheckDeletesTheRedundantFileAfterOk) {
         EXPECT_EQ(rig.light(), "green");
         EXPECT_EQ(::SendMessageW(rig.control(win32ui::kProgressBar1), PBM_GETPOS, 0, 0), 0);
         EXPECT_EQ(rig.window->engine().Dir1.path(), tree);
+        if (!ok) {
+            save_picture("1-after-cancelled-deletion", {rig.window->hwnd()});
+        }
     }
 }
 
