@@ -13,6 +13,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <stdexcept>
+#include <string_view>
 #include <windowsx.h>
 
 namespace arborin::win32ui {
@@ -26,6 +27,8 @@ constexpr int kLightBorder = 1;
 constexpr int kIndentBlanks = 3;
 // Room on either side of a command button's caption, in pixels at 96 DPI.
 constexpr int kCaptionRoom = 8;
+// Room after the widest row of Dir1 when it scrolls sideways, in pixels at 96 DPI.
+constexpr int kRowRoom = 4;
 constexpr COLORREF colour_ref(view::Rgb rgb) {
     return RGB(rgb.red, rgb.green, rgb.blue);
 }
@@ -48,6 +51,39 @@ HFONT make_font(const wchar_t* face, double points, int dpi, bool bold) {
                          DEFAULT_PITCH | FF_SWISS, face);
 }
 
+// A control's device context with a font chosen in, for measuring text as the control draws it.
+class MeasuringDc {
+  public:
+    MeasuringDc(HWND control, HFONT font)
+        : control_(control), dc_(::GetDC(control)), was_(::SelectObject(dc_, font)) {}
+    ~MeasuringDc() {
+        ::SelectObject(dc_, was_);
+        ::ReleaseDC(control_, dc_);
+    }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+
+    int width(std::wstring_view text) const {
+        SIZE size{};
+        ::GetTextExtentPoint32W(dc_, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    }
+
+  private:
+    HWND control_;
+    HDC dc_;
+    HGDIOBJ was_;
+};
+
+std::wstring list_row(HWND list, int row) {
+    std::wstring text(
+        static_cast<std::size_t>(std::max<LRESULT>(0, ::SendMessageW(list, LB_GETTEXTLEN, row, 0))),
+        L'\0');
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row),
+                   reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
+
 struct ControlDesign {
     ControlId id;
     const wchar_t* window_class;
@@ -63,7 +99,8 @@ constexpr DWORD kLightStyle = SS_OWNERDRAW | SS_NOTIFY | WS_BORDER;
 
 // In tab order: creation order is the order of the Tab key.
 constexpr std::array<ControlDesign, 12> kControls{{
-    {kDir1, WC_LISTBOXW, L"Dir1", kListStyle | LBS_NOTIFY},
+    // Deep trees indent Dir1's rows past its right edge: it scrolls sideways too.
+    {kDir1, WC_LISTBOXW, L"Dir1", kListStyle | LBS_NOTIFY | WS_HSCROLL},
     {kCommand1, WC_BUTTONW, L"Store Tree", kButtonStyle},
     {kFile1, WC_LISTBOXW, L"File1", kListStyle},
     {kCommand3, WC_BUTTONW, L"Scan system", kButtonStyle},
@@ -251,6 +288,44 @@ void MainWindow::apply_dpi(bool redraw) {
     const double light = scale_.to_twips(light_pixels(scale_.dpi));
     places_.lights.width = light;
     places_.lights.height = light;
+    fit_dir1_width();
+}
+
+void MainWindow::fit_dir1_width() const {
+    const HWND dir1 = control(kDir1);
+    const MeasuringDc measure(dir1, list_font_.get());
+    int widest = 0;
+    const auto count = static_cast<int>(::SendMessageW(dir1, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        widest = std::max(widest, measure.width(list_row(dir1, row)));
+    }
+    ::SendMessageW(dir1, LB_SETHORIZONTALEXTENT,
+                   static_cast<WPARAM>(widest + kRowRoom * scale_.dpi / 96), 0);
+}
+
+void MainWindow::bring_name_in_sight(int row) const {
+    const HWND dir1 = control(kDir1);
+    const std::wstring text = list_row(dir1, row);
+    const MeasuringDc measure(dir1, list_font_.get());
+    const std::size_t name_at = std::min(text.find_first_not_of(L' '), text.size());
+    const int indent = measure.width(std::wstring_view(text).substr(0, name_at));
+    const int name = measure.width(text) - indent;
+    RECT client{};
+    ::GetClientRect(dir1, &client);
+    const int width = static_cast<int>(client.right);
+    const int from = ::GetScrollPos(dir1, SB_HORZ);
+    // Not yet placed: placing it brings the name in sight.
+    if (width <= 0) {
+        return;
+    }
+    // In sight already: the name's start, and as much of it as the list has room for.
+    if (indent >= from && indent + std::min(name, width / 2) <= from + width) {
+        return;
+    }
+    // The whole row from the left edge where it fits; else the name near the left edge, one
+    // step of the tree's indent before it.
+    const int to = indent + name <= width ? 0 : std::max(0, indent - measure.width(L"   "));
+    ::SendMessageW(dir1, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::min(to, 0xFFFF)), 0);
 }
 
 void MainWindow::place_window_at_design() {
@@ -283,6 +358,10 @@ void MainWindow::place_controls() {
                        SWP_NOZORDER | SWP_NOACTIVATE);
     };
     place(kDir1, places_.dir1);
+    // Another width may leave the highlighted name out of sight.
+    if (const auto row = ::SendMessageW(control(kDir1), LB_GETCURSEL, 0, 0); row != LB_ERR) {
+        bring_name_in_sight(static_cast<int>(row));
+    }
     place(kFile1, places_.file1);
     // The pictures keep their own size; only their place follows the layout.
     const int light = light_pixels(scale_.dpi);
@@ -680,12 +759,16 @@ void MainWindow::show_directory_rows() {
             shown_wide(rows.name(dirs, row));
         ::SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
+    fit_dir1_width();
     ::SendMessageW(box, WM_SETREDRAW, TRUE, 0);
     ::InvalidateRect(box, nullptr, TRUE);
 }
 
 void MainWindow::show_highlight(int row) {
     ::SendMessageW(control(kDir1), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+    if (row >= 0) {
+        bring_name_in_sight(row);
+    }
 }
 
 void MainWindow::show_files() {

@@ -98,6 +98,10 @@ class MainWindow final : private shell::ListDisplay {
     void create_fonts();
     // Gives each control its font at the window's DPI, and the pictures their size.
     void apply_dpi(bool redraw);
+    // Dir1 scrolls sideways as far as its widest row reaches, in the list's font.
+    void fit_dir1_width() const;
+    // Scrolls Dir1 sideways, where needed, so that a row's name begins in sight.
+    void bring_name_in_sight(int row) const;
     void place_window_at_design();
     void place_controls();
     void on_command(int id, int code);
