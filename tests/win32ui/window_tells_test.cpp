@@ -149,8 +149,10 @@ TEST(Win32WindowTells, EveryErrorReachesTheReportWithItsCause) {
         const std::string archive = rig.window->engine().state.archive_name;
         c.spoil(tree, archive);
         BoxAnswerer answerer({BoxAction::Ok, BoxAction::Ok}, rig.control(win32ui::kText1));
-        answerer.while_open = [&rig, &c](const SeenBox& box) {
+        std::string light_with_the_box;
+        answerer.while_open = [&rig, &c, &light_with_the_box](const SeenBox& box) {
             if (box.title == "Error") {
+                light_with_the_box = rig.light();
                 save_picture(std::string("1-error-") + c.name, {rig.window->hwnd(), box.window});
             }
         };
@@ -169,8 +171,17 @@ TEST(Win32WindowTells, EveryErrorReachesTheReportWithItsCause) {
                       "Nothing was stored : the archive " + archive + " is as it was .");
             lines.pop_back();
         }
-        EXPECT_EQ(lines.back(), error.message + " " + error.detail) << rig.report();
+        // The message, and below it the cause line by line, as the box shows them.
+        std::vector<std::string> told = lines_of(error.detail, "\n");
+        told.insert(told.begin(), error.message);
+        ASSERT_GE(lines.size(), told.size()) << rig.report();
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(told.size()),
+                                           lines.end()),
+                  told)
+            << rig.report();
         EXPECT_EQ(rig.pane(), rig.report());
+        // The light does not contradict the box while it is open, nor the report after it.
+        EXPECT_EQ(light_with_the_box, c.light);
         EXPECT_EQ(rig.light(), c.light);
         save_picture(std::string("1-after-") + c.name, {rig.window->hwnd()});
     }
