@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -32,13 +34,27 @@ void make_file(const fs::path& path) {
     std::ofstream(path) << "x";
 }
 
-// The screen under a rectangle, with a margin, as a picture file. The window alone is taken
-// without one: around it the virtual screen is bare black.
-bool save_screen(const QRect& area, const QString& file, int margin = 12) {
+// The screen around some windows, with a margin, as a picture file. The bare virtual screen
+// between and around them is painted a quiet desktop grey rather than left black.
+bool save_screen(const std::vector<QRect>& windows, const QString& file, int margin = 12) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect shot =
-        area.adjusted(-margin, -margin, margin, margin).intersected(screen->geometry());
-    return screen->grabWindow(0, shot.x(), shot.y(), shot.width(), shot.height()).save(file);
+    QRect area;
+    QRegion bare;
+    for (const QRect& window : windows) {
+        area |= window;
+    }
+    area = area.adjusted(-margin, -margin, margin, margin).intersected(screen->geometry());
+    bare = QRegion(area);
+    for (const QRect& window : windows) {
+        bare -= window;
+    }
+    QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    QPainter painter(&shot);
+    for (const QRect& part : bare) {
+        painter.fillRect(part.translated(-area.topLeft()), QColor(90, 101, 112));
+    }
+    painter.end();
+    return shot.save(file);
 }
 
 // Answers the window's boxes in turn from a polling timer, so that nothing blocks while
@@ -72,8 +88,7 @@ class BoxScript {
             if (since_.elapsed() < 500) {
                 return;
             }
-            ok_ = ok_ &&
-                  save_screen(window_.frameGeometry().united(box->frameGeometry()), step.photo);
+            ok_ = ok_ && save_screen({window_.frameGeometry(), box->frameGeometry()}, step.photo);
         }
         since_.invalidate();
         ++next_;
@@ -141,7 +156,7 @@ int main(int argc, char* argv[]) {
 
     QTest::qWait(500);
     const bool ok =
-        script.ok() && save_screen(window.frameGeometry(), QString::fromLocal8Bit(argv[3]), 0);
+        script.ok() && save_screen({window.frameGeometry()}, QString::fromLocal8Bit(argv[3]), 0);
     if (!ok) {
         std::cerr << "a box did not appear or a screenshot could not be saved\n";
     }
