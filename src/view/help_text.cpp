@@ -74,7 +74,7 @@ const std::string_view kHelpText =
     "deletion of the redundant directories, check again, accept the deletion of the redundant "
     "files, and check once more. The green light tells you that the stored state is back.\r\n"
     "\r\n"
-    "Arborin cannot bring back deleted files\r\n"
+    "Arborin cannot bring back missing files\r\n"
     "---------------------------------------\r\n"
     "Arborin shows which files are missing, but it keeps no backup of them: it stores only the "
     "names in the tree, which takes little space. Restore missing files from your own backup, "
@@ -85,7 +85,14 @@ const std::string_view kHelpText =
     "Arborin deletes nothing without asking first. The question says how many entries it "
     "would delete and names the first of them. If you cannot see the whole list of what "
     "is to be deleted, answer Cancel and read this pane at leisure; then check again and "
-    "accept the deletion when you are sure. Right-click this pane to save the report in a "
-    "file; F1 brings this manual back.\r\n";
+    "accept the deletion when you are sure. What you let Arborin delete goes to the "
+#ifdef _WIN32
+    "Recycle Bin"
+#else
+    "Trash"
+#endif
+    ", from which your file manager restores it to where it was; where there is none, or "
+    "an entry cannot go there, the question says so before anything is deleted for good. "
+    "Right-click this pane to save the report in a file; F1 brings this manual back.\r\n";
 
 } // namespace arborin::view
