@@ -116,6 +116,7 @@ class Engine {
     void reset_progress();
 
     class StoringVisitor;
+    std::string walk_failure_cause(const std::exception& failure, const std::string& start) const;
     // A walk that fails shows the light "failed" (when given) before its Error box.
     StoreOutcome store_tree_recording(SeenDirectories* seen, Durability durability,
                                       std::optional<Light> failed);

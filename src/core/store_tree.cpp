@@ -1,4 +1,6 @@
 #include "core/engine.h"
+#include "core/system_rights.h"
+#include "platform/file_service_error.h"
 #include "platform/paths.h"
 #include "snapshot/own_files.h"
 #include "snapshot/snapshot_writer.h"
@@ -127,6 +129,19 @@ std::optional<FileIdentity> Engine::data_directory_identity() const {
     }
 }
 
+// Why a walk failed, and, when the system refused a walk of the system directory for want of
+// rights, how to get them.
+std::string Engine::walk_failure_cause(const std::exception& failure,
+                                       const std::string& start) const {
+    std::string cause = failure.what();
+    const auto* refused = dynamic_cast<const FileServiceError*>(&failure);
+    if (refused != nullptr && lacks_rights(refused->code()) && !state.win_dir.empty() &&
+        names_.same(start, state.win_dir)) {
+        cause.append("\n").append(system_rights_step(platform_.path_style()));
+    }
+    return cause;
+}
+
 Engine::StoreOutcome Engine::store_tree() {
     // A failed store keeps the light its command lit: the report says that nothing was stored.
     return store_tree_recording(nullptr, Durability::Lasting, std::nullopt);
@@ -184,7 +199,7 @@ Engine::StoreOutcome Engine::store_tree_recording(SeenDirectories* seen, Durabil
         if (failed) {
             light(*failed);
         }
-        tell_error(std::string(kWalkFailedText), failure.what());
+        tell_error(std::string(kWalkFailedText), walk_failure_cause(failure, start));
     }
     return {s.store_ok, unconfirmed};
 }

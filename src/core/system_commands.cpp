@@ -1,4 +1,5 @@
 #include "core/engine.h"
+#include "core/system_rights.h"
 #include "platform/paths.h"
 #include "snapshot/archive.h"
 
@@ -41,8 +42,10 @@ void Engine::move_lists(const std::string& directory) {
 
 // Copies every file the file list shows into a directory, replacing files of the same
 // name. A file that cannot be copied does not stop the others; the reasons join the phase's
-// problems, and a copy in place that the system could not confirm durable its notes.
+// problems (with how to get the rights, when the system refused for want of them), and a copy
+// in place that the system could not confirm durable its notes.
 void Engine::copy_listed_files(const std::string& destination, IniPhase& phase) {
+    bool refused = false;
     for (std::size_t i = 0; i < File1.list_count(); ++i) {
         state.target_file = join_path(File1.path(), File1.list(i), sep());
         state.line_buf = join_path(destination, File1.list(i), sep());
@@ -51,10 +54,14 @@ void Engine::copy_listed_files(const std::string& destination, IniPhase& phase) 
         }
         const CopyResult result = platform_.copy_file(state.target_file, state.line_buf);
         if (!result.copied()) {
+            refused = refused || lacks_rights(result.error);
             phase.problems.push_back(copy_problem(state.target_file, state.line_buf, result));
         } else if (result.unconfirmed) {
             phase.notes.push_back(replaced_unconfirmed(state.line_buf, result.unconfirmed));
         }
+    }
+    if (refused) {
+        phase.problems.push_back(system_rights_step(platform_.path_style()));
     }
 }
 
