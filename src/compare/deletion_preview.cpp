@@ -80,10 +80,6 @@ std::string deletion_preview(std::string_view kind, const std::vector<std::strin
     return text;
 }
 
-} // namespace arborin
-
-namespace arborin {
-
 std::string deletion_destination(std::size_t count, const TrashCan* trash, bool for_good_asked) {
     if (for_good_asked || trash == nullptr) {
         return "They will be deleted for good.";

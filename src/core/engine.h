@@ -156,6 +156,12 @@ class Engine {
     struct IniPhase {
         std::vector<std::string> notes;
         std::vector<std::string> problems;
+        // The report's lines of the phase: its notes, then its problems.
+        std::vector<std::string> lines() const {
+            std::vector<std::string> all = notes;
+            all.insert(all.end(), problems.begin(), problems.end());
+            return all;
+        }
     };
     IniPhase store_ini_files();
     IniPhase restore_ini_files();

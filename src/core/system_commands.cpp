@@ -74,10 +74,8 @@ void Engine::report_ini_phase(const IniPhase& phase) {
         return;
     }
     surface_.append_text(state.nl);
-    for (const auto* lines : {&phase.notes, &problems}) {
-        for (const auto& line : *lines) {
-            surface_.append_line(line);
-        }
+    for (const auto& line : phase.lines()) {
+        surface_.append_line(line);
     }
     if (!problems.empty()) {
         std::string detail;
@@ -94,8 +92,7 @@ void Engine::report_ini_phase(const IniPhase& phase) {
 // phase told is then added again at the report's end, so that a file not copied is not left
 // to its box alone.
 void Engine::keep_ini_phase_in_report(const IniPhase& phase) {
-    std::vector<std::string> lines = phase.notes;
-    lines.insert(lines.end(), phase.problems.begin(), phase.problems.end());
+    std::vector<std::string> lines = phase.lines();
     if (lines.empty() || surface_.read_report().find(lines.front()) != std::string::npos) {
         return;
     }

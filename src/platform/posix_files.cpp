@@ -42,15 +42,8 @@ class PosixInputFile final : public InputFile {
 };
 
 void write_all(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileServiceError(path, last_error(), "cannot write");
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
+    if (const auto error = posix::write_all(fd, bytes)) {
+        throw FileServiceError(path, error, "cannot write");
     }
 }
 

@@ -17,6 +17,21 @@ inline std::error_code last_error() {
     return {errno, std::generic_category()};
 }
 
+// Writes every byte, going on after a signal; the error of the write that failed.
+inline std::error_code write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return last_error();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return {};
+}
+
 // A file descriptor closed when it goes out of scope.
 class Fd {
   public:

@@ -48,10 +48,6 @@ std::string nearest_existing(std::string path) {
     return path;
 }
 
-std::string error_text(const std::error_code& error) {
-    return error.message();
-}
-
 // Why an existing trash directory cannot be used; nothing when it can.
 std::optional<std::string> why_unusable(const std::string& dir, const struct stat& st) {
     if (S_ISLNK(st.st_mode)) {
@@ -76,12 +72,12 @@ std::optional<std::string> why_not_usable(const std::string& dir, bool with_pare
         return why_unusable(dir, st);
     }
     if (errno != ENOENT) {
-        return dir + " cannot be examined: " + error_text(last_error());
+        return dir + " cannot be examined: " + last_error().message();
     }
     const std::string parent =
         with_parents ? nearest_existing(directory_of(dir)) : directory_of(dir);
     if (::access(parent.c_str(), W_OK | X_OK) != 0) {
-        return dir + " cannot be made: " + error_text(last_error());
+        return dir + " cannot be made: " + last_error().message();
     }
     return std::nullopt;
 }
@@ -128,20 +124,6 @@ std::string deletion_date() {
     return text;
 }
 
-std::error_code write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return last_error();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return {};
-}
-
 Fd open_directory_at(int dir_fd, const char* name) {
     return Fd(::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
@@ -185,25 +167,25 @@ std::optional<std::string> PosixTrash::prepare() {
         std::filesystem::create_directories(directory_of(dir), ignored);
     }
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return dir + " cannot be made: " + error_text(last_error());
+        return dir + " cannot be made: " + last_error().message();
     }
     Fd trash(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st {};
     if (!trash || ::fstat(trash.get(), &st) != 0) {
-        return dir + " cannot be opened: " + error_text(last_error());
+        return dir + " cannot be opened: " + last_error().message();
     }
     if (const auto why = why_unusable(dir, st)) {
         return why;
     }
     for (const char* sub : {"files", "info"}) {
         if (::mkdirat(trash.get(), sub, 0700) != 0 && errno != EEXIST) {
-            return dir + "/" + sub + " cannot be made: " + error_text(last_error());
+            return dir + "/" + sub + " cannot be made: " + last_error().message();
         }
     }
     Fd files = open_directory_at(trash.get(), "files");
     info_ = open_directory_at(trash.get(), "info");
     if (!files || !info_) {
-        return dir + "/files or info cannot be opened: " + error_text(last_error());
+        return dir + "/files or info cannot be opened: " + last_error().message();
     }
     files_ = directory_from_fd(std::move(files), dir + "/files");
     return std::nullopt;
@@ -263,7 +245,7 @@ TrashCan::Moved PosixTrash::move(const DirectoryHandle& directory, std::string_v
                 continue;
             }
             return {Moved::Outcome::Failed, "its record cannot be made in " + chosen_->dir +
-                                                "/info: " + error_text(last_error())};
+                                                "/info: " + last_error().message()};
         }
         auto written = write_all(info.get(), text);
         if (!written && ::close(info.release()) != 0) {
@@ -273,7 +255,7 @@ TrashCan::Moved PosixTrash::move(const DirectoryHandle& directory, std::string_v
             info.reset();
             ::unlinkat(info_.get(), info_name.c_str(), 0);
             return {Moved::Outcome::Failed, "its record cannot be written in " + chosen_->dir +
-                                                "/info: " + error_text(written)};
+                                                "/info: " + written.message()};
         }
         const auto moved = directory.move_entry(name, *files_, trashed);
         if (moved) {
@@ -282,7 +264,7 @@ TrashCan::Moved PosixTrash::move(const DirectoryHandle& directory, std::string_v
                 continue; // an entry without a record holds the name
             }
             return {Moved::Outcome::Failed,
-                    "it cannot be moved into " + chosen_->dir + ": " + error_text(moved)};
+                    "it cannot be moved into " + chosen_->dir + ": " + moved.message()};
         }
         if (expected) {
             try {

@@ -324,7 +324,8 @@ void MainWindow::bring_name_in_sight(int row) const {
     }
     // The whole row from the left edge where it fits; else the name near the left edge, one
     // step of the tree's indent before it.
-    const int to = indent + name <= width ? 0 : std::max(0, indent - measure.width(L"   "));
+    const int step = measure.width(std::wstring(kIndentBlanks, L' '));
+    const int to = indent + name <= width ? 0 : std::max(0, indent - step);
     ::SendMessageW(dir1, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, std::min(to, 0xFFFF)), 0);
 }
 

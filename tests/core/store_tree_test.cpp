@@ -1,3 +1,4 @@
+#include "support/deep_tree.h"
 #include "support/engine_rig.h"
 #include "support/forwarding_platform.h"
 
@@ -7,6 +8,7 @@ namespace arborin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::add_too_deep_directory;
 using testing::below;
 using testing::crlf_lines;
 using testing::EngineRig;
@@ -348,15 +350,6 @@ TEST(StoringFlow, ReplacingAnotherDirectorysSnapshotNamesThatDirectory) {
         << rig.surface.report;
     EXPECT_EQ(rig.surface.boxes.back().message, "O.K to REPLACE archive");
     EXPECT_EQ(read_file(engine.state.archive_name), testing::crlf_lines({"", first, "a.txt"}));
-}
-
-// A directory deeper than a walk may go makes every walk of the tree fail, on every platform.
-void add_too_deep_directory(const std::string& tree) {
-    fs::path deep = testing::native(tree);
-    for (int level = 0; level <= kMaxDepth; ++level) {
-        deep /= "d";
-    }
-    fs::create_directories(deep);
 }
 
 // A failed Store Tree keeps the yellow light; the report tells the failure below the line of

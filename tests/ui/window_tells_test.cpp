@@ -6,6 +6,7 @@
 #include "platform/native_platform.h"
 #include "platform/posix_launch.h"
 #include "point_pictures.h"
+#include "support/deep_tree.h"
 #include "support/open_message_box.h"
 #include "window_rig.h"
 
@@ -77,15 +78,6 @@ class HeldLock {
   private:
     int fd_;
 };
-
-// A directory deeper than a walk may go: every walk of the tree fails.
-void add_too_deep_directory(const std::string& tree) {
-    std::string deep = tree;
-    for (int level = 0; level <= kMaxDepth; ++level) {
-        deep += "/d";
-    }
-    fs::create_directories(deep);
-}
 
 struct ErrorCase {
     const char* name;

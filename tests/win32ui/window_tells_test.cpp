@@ -3,6 +3,7 @@
 // pictures of what it checks when ARBORIN_POINT_PICTURES names a folder.
 #include "core/engine.h"
 #include "shell/lights.h"
+#include "support/deep_tree.h"
 #include "view/help_text.h"
 #include "view/report_colours.h"
 #include "win32ui/window_pictures.h"
@@ -35,15 +36,6 @@ std::string open_and_store_tree(WindowRig& rig, std::initializer_list<std::strin
     rig.click(win32ui::kCommand1);
     EXPECT_EQ(rig.light(), "green") << rig.report();
     return tree;
-}
-
-// A directory deeper than a walk may go: every walk of the tree fails on it.
-void add_too_deep_directory(const std::string& tree) {
-    fs::path deep = native(tree);
-    for (int level = 0; level <= kMaxDepth; ++level) {
-        deep /= "d";
-    }
-    fs::create_directories(deep);
 }
 
 // A text's lines, without the empty one after its last line break.
